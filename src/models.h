@@ -1,0 +1,39 @@
+#pragma once
+// The two records that every module passes around, and the rule that joins the two
+// surfaces of a profile into one point sequence, the outline.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct AirfoilProfile {
+    std::optional<std::int64_t> id;
+    std::string name;
+    std::vector<Point> upper;
+    std::vector<Point> lower;
+};
+
+// One entry of a series: a display name, the two surfaces and the chord to draw in millimetres.
+struct TemplateVariant {
+    std::string name;
+    std::vector<Point> upper;
+    std::vector<Point> lower;
+    double chord_mm = 0.0;
+};
+
+// True when both coordinate differences are at most tol (the bound is included).
+bool _points_almost_equal(const Point &a, const Point &b, double tol = 1e-9);
+
+// Joins the surfaces into one outline. Every drawing and every written file uses this, so all
+// of them join the surfaces in the same way. Never fails; accepts empty lists.
+std::vector<Point> _build_outline(const std::vector<Point> &upper, const std::vector<Point> &lower);
+
+} // namespace velmora

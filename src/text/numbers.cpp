@@ -1,0 +1,136 @@
+#include "text/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace velmora {
+
+std::string format_fixed(double value, int decimals) {
+    char buffer[512];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc{}) {
+        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    }
+    return std::string(buffer, end);
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the decimal grammar by hand; std::from_chars alone would also take "inf", "nan" and
+// hexadecimal forms in some modes, and refuses a leading "+".
+bool matches_decimal_grammar(std::string_view s, bool &negative_exponent) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    std::size_t int_digits = 0;
+    while (i < s.size() && is_digit(s[i])) {
+        ++i;
+        ++int_digits;
+    }
+    std::size_t frac_digits = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i])) {
+            ++i;
+            ++frac_digits;
+        }
+    }
+    if (int_digits == 0 && frac_digits == 0) {
+        return false;
+    }
+    negative_exponent = false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            negative_exponent = s[i] == '-';
+            ++i;
+        }
+        std::size_t exp_digits = 0;
+        while (i < s.size() && is_digit(s[i])) {
+            ++i;
+            ++exp_digits;
+        }
+        if (exp_digits == 0) {
+            return false;
+        }
+    }
+    return i == s.size();
+}
+
+} // namespace
+
+std::optional<double> parse_decimal(std::string_view text) {
+    bool negative_exponent = false;
+    if (!matches_decimal_grammar(text, negative_exponent)) {
+        return std::nullopt;
+    }
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Below the smallest double the value is indistinguishable from zero; above the
+        // largest it has no finite value, and a non-finite coordinate is no coordinate.
+        if (!negative_exponent) {
+            return std::nullopt;
+        }
+        value = 0.0;
+    } else if (ec != std::errc{} || ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<long long> parse_integer(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    for (char c : text) {
+        if (!is_digit(c)) {
+            return std::nullopt;
+        }
+    }
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::string_view trim_ascii(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string commas_to_points(std::string_view text) {
+    std::string out(text);
+    for (char &c : out) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return out;
+}
+
+std::optional<double> parse_typed_decimal(std::string_view text) {
+    return parse_decimal(commas_to_points(trim_ascii(text)));
+}
+
+} // namespace velmora
