@@ -1,0 +1,211 @@
+#include "dxf_export.h"
+
+#include "file_io.h"
+#include "text/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+constexpr const char *kOutlineLayer = "AIRFOIL";
+constexpr const char *kLabelLayer = "LABELS";
+constexpr double kGapBetweenProfilesMm = 30.0;
+constexpr double kLabelAboveProfileMm = 8.0;
+constexpr double kLabelHeightMm = 4.0;
+constexpr double kSmallestOutlineChord = 1e-12;
+
+// A chord that is not a finite number would write "nan" or "inf" into the coordinates, which
+// no CAD program reads, so it is refused like a chord of zero.
+bool is_drawable_chord(double chord_mm) {
+    return std::isfinite(chord_mm) && chord_mm > 0.0;
+}
+
+std::string coordinate(double value) {
+    return format_fixed(value, 6);
+}
+
+// A raw line break inside a value would shift every following code/value pair of the file.
+std::string line_breaks_to_blanks(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+// Dropping every byte of a multi-byte UTF-8 sequence drops the whole character.
+std::string ascii_only(const std::string &text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            ascii += c;
+        }
+    }
+    return ascii;
+}
+
+std::string profile_label(std::size_t idx, const TemplateVariant &variant) {
+    return std::to_string(idx) + ": " + variant.name + " | Chord " + format_fixed(variant.chord_mm, 2) +
+           " mm";
+}
+
+void validate_variants(const std::vector<TemplateVariant> &variants) {
+    if (variants.empty()) {
+        throw DxfGenerationError("Brak profili do wygenerowania.");
+    }
+    for (const auto &variant : variants) {
+        if (!is_drawable_chord(variant.chord_mm)) {
+            throw DxfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
+        }
+    }
+}
+
+// Lays the profiles out bottom to top: each profile's lowest point sits on the stacking cursor,
+// its label 8 mm above its highest point, and the next profile 30 mm higher up.
+std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants) {
+    std::vector<DxfEntity> entities;
+    entities.reserve(2 * variants.size());
+    double cursor_y = 0.0;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        const TemplateVariant &variant = variants[i];
+        const std::vector<Point> outline = _build_outline(variant.upper, variant.lower);
+        if (outline.size() < 2) {
+            throw DxfGenerationError("Profil ma za malo punktow do rysowania.");
+        }
+        std::vector<Point> placed = _scale_outline_to_chord(outline, variant.chord_mm);
+        const auto [lowest, highest] = std::minmax_element(
+            placed.begin(), placed.end(), [](const Point &a, const Point &b) { return a.y < b.y; });
+        const double min_y = lowest->y;
+        const double max_y = highest->y;
+        const double offset_y = cursor_y - min_y;
+        for (Point &p : placed) {
+            p.y += offset_y;
+        }
+        entities.push_back(_dxf_text(0.0, offset_y + max_y + kLabelAboveProfileMm, kLabelHeightMm,
+                                     profile_label(i + 1, variant), kLabelLayer));
+        entities.push_back(_dxf_polyline_closed(placed, kOutlineLayer));
+        cursor_y += (max_y - min_y) + kGapBetweenProfilesMm;
+    }
+    return entities;
+}
+
+} // namespace
+
+void generate_airfoil_template_dxf(const std::filesystem::path &path, const std::string &name,
+                                   const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                   double chord_mm) {
+    if (!is_drawable_chord(chord_mm)) {
+        throw DxfGenerationError("Cieciwa musi byc wieksza od 0.");
+    }
+    generate_airfoil_variants_series_dxf(path, {TemplateVariant{name, upper, lower, chord_mm}},
+                                         name + " - template");
+}
+
+void generate_airfoil_series_dxf(const std::filesystem::path &path, const std::string &name,
+                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                 const std::vector<double> &chords_mm) {
+    if (chords_mm.empty()) {
+        throw DxfGenerationError("Brak cieciw do wygenerowania.");
+    }
+    if (!std::all_of(chords_mm.begin(), chords_mm.end(), is_drawable_chord)) {
+        throw DxfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
+    }
+    std::vector<TemplateVariant> variants;
+    variants.reserve(chords_mm.size());
+    for (const double chord_mm : chords_mm) {
+        variants.push_back(TemplateVariant{name, upper, lower, chord_mm});
+    }
+    generate_airfoil_variants_series_dxf(path, variants, name + " - series");
+}
+
+void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
+                                          const std::vector<TemplateVariant> &variants,
+                                          const std::string &title) {
+    validate_variants(variants);
+    const std::string document = _build_dxf_document(title, layout_column(variants));
+    write_file_atomically(path, document);
+}
+
+std::vector<Point> _scale_outline_to_chord(const std::vector<Point> &outline, double chord_mm) {
+    if (outline.empty()) {
+        return {};
+    }
+    const auto [leftmost, rightmost] = std::minmax_element(
+        outline.begin(), outline.end(), [](const Point &a, const Point &b) { return a.x < b.x; });
+    const double min_x = leftmost->x;
+    const double outline_chord = std::max(rightmost->x - min_x, kSmallestOutlineChord);
+    const double scale = chord_mm / outline_chord;
+    std::vector<Point> scaled;
+    scaled.reserve(outline.size());
+    for (const Point &p : outline) {
+        scaled.push_back(Point{(p.x - min_x) * scale, p.y * scale});
+    }
+    return scaled;
+}
+
+DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer) {
+    // clang-format off
+    return {"0",  "TEXT",
+            "8",  layer,
+            "10", coordinate(x),
+            "20", coordinate(y),
+            "30", "0.0",
+            "40", coordinate(height),
+            "1",  ascii_only(line_breaks_to_blanks(text))};
+    // clang-format on
+}
+
+DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer) {
+    // clang-format off
+    DxfEntity lines = {"0",  "POLYLINE",
+                       "8",  layer,
+                       "66", "1",   // vertices follow
+                       "70", "1",   // closed: no vertex repeats the first one
+                       "10", "0.0",
+                       "20", "0.0",
+                       "30", "0.0"};
+    lines.reserve(lines.size() + 12 * points.size() + 10);
+    for (const Point &p : points) {
+        lines.insert(lines.end(), {"0",  "VERTEX",
+                                   "8",  layer,
+                                   "10", coordinate(p.x),
+                                   "20", coordinate(p.y),
+                                   "30", "0.0",
+                                   "70", "0"});
+    }
+    lines.insert(lines.end(), {"0",  "SEQEND",
+                               "8",  layer,
+                               "10", "0.0",
+                               "20", "0.0",
+                               "30", "0.0"});
+    // clang-format on
+    return lines;
+}
+
+std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities) {
+    // clang-format off
+    const std::vector<std::string> head = {
+        "0", "SECTION",
+        "2", "HEADER",
+        "9", "$ACADVER",     "1",  "AC1009",
+        "9", "$INSUNITS",    "70", "4",
+        "9", "$DWGCODEPAGE", "3",  "ANSI_1252",
+        "9", "$LASTSAVEDBY", "1",  line_breaks_to_blanks(title),
+        "0", "ENDSEC",
+        "0", "SECTION", "2", "TABLES", "0", "ENDSEC",
+        "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",
+        "0", "SECTION", "2", "ENTITIES"};
+    // clang-format on
+    const std::vector<std::string> trailer = {"0", "ENDSEC", "0", "EOF"};
+
+    std::string document = join_lines_native(head);
+    for (const DxfEntity &entity : entities) {
+        document += join_lines_native(entity);
+    }
+    document += join_lines_native(trailer);
+    return document;
+}
+
+} // namespace velmora

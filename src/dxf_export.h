@@ -1,0 +1,55 @@
+#pragma once
+// Full-size profile templates as DXF drawings (ASCII, release 12, millimetres). Each profile is
+// one closed polyline with a one-line text label above it; profiles are stacked upwards in one
+// column. The file is composed here line by line: the format we need is small and exact.
+
+#include "models.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// A template that cannot be drawn. what() is the ready Polish message.
+class DxfGenerationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One DXF entity: group-code lines and value lines, alternating.
+using DxfEntity = std::vector<std::string>;
+
+// One profile at one chord; the drawing's title is "{name} - template".
+void generate_airfoil_template_dxf(const std::filesystem::path &path, const std::string &name,
+                                   const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                   double chord_mm);
+
+// One profile at each chord of the list, in order; the drawing's title is "{name} - series".
+void generate_airfoil_series_dxf(const std::filesystem::path &path, const std::string &name,
+                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                 const std::vector<double> &chords_mm);
+
+// Every variant at its own chord, in order, bottom to top. Validates everything before writing,
+// so a failure leaves no file behind and an existing file unchanged.
+void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
+                                          const std::vector<TemplateVariant> &variants,
+                                          const std::string &title = "Airfoil series");
+
+// Scales the outline so that its x extent equals chord_mm, with the leading edge at x = 0.
+// y is scaled by the same factor and not shifted.
+std::vector<Point> _scale_outline_to_chord(const std::vector<Point> &outline, double chord_mm);
+
+// A TEXT entity, left-aligned on its baseline at (x, y). Line breaks in the text become blanks
+// and characters outside ASCII are dropped.
+DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer);
+
+// A closed POLYLINE with one VERTEX per point, in order, and its SEQEND.
+DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer);
+
+// The whole file: header, empty TABLES and BLOCKS, the entities, the trailer; every line ends
+// with the native line ending. Line breaks in the title become blanks.
+std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities);
+
+} // namespace velmora
