@@ -1,0 +1,49 @@
+#pragma once
+// DAT coordinate files: an optional name line, then one "x y" pair per line. The reader takes
+// files from many sources and editors; the writer produces the plain form other programs expect.
+
+#include "models.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+// The points of a file cannot make a profile. what() is the ready Polish message.
+class DatFormatError : public std::runtime_error {
+public:
+    DatFormatError();
+};
+
+// A profile as read from a DAT file, before the store normalises it.
+struct DatFileContent {
+    std::string name;
+    std::vector<Point> upper;
+    std::vector<Point> lower;
+};
+
+// Reads a whole file. The name is the first line when that line is neither blank nor a
+// coordinate line, otherwise the file name without its last extension. Throws DatFormatError
+// (fewer than four points) and FileIoError (the file cannot be read).
+DatFileContent import_dat_file(const std::filesystem::path &path);
+
+// Writes the name line and the outline of the two surfaces, six decimals per value, replacing
+// the file in one step. Throws FileIoError.
+void export_dat_file(const std::filesystem::path &path, const std::string &name,
+                     const std::vector<Point> &upper, const std::vector<Point> &lower);
+
+// The points of every coordinate line of a text, in order; all other lines are skipped.
+std::vector<Point> parse_coordinate_lines(std::string_view text);
+
+// Divides the points of a file at the leading edge (the first point with the smallest x) into
+// the upper and the lower list, both in file order. Throws DatFormatError below four points.
+std::pair<std::vector<Point>, std::vector<Point>> split_points_upper_lower(const std::vector<Point> &points);
+
+// True when the line, trimmed and with commas read as decimal points, starts with two numbers.
+bool _looks_like_numeric_pair(std::string_view line);
+
+} // namespace velmora

@@ -1,0 +1,188 @@
+#include "text/unicode_text.h"
+
+#include <cstdint>
+
+namespace velmora {
+
+namespace {
+
+// One step of decoding: the code point that starts at `at` and its length in bytes. A byte
+// that does not start a well-formed sequence gives `valid == false` and length 1, so callers
+// can skip it and go on without ever reading past the end.
+struct Decoded {
+    char32_t code_point = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+Decoded decode_at(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[at + offset]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    std::size_t length = 0;
+    char32_t code_point = 0;
+    // The range the second byte must fall in rules out overlong forms, surrogates and values
+    // above U+10FFFF, as the UTF-8 definition requires.
+    unsigned char second_min = 0x80;
+    unsigned char second_max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code_point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code_point = lead & 0x0F;
+        if (lead == 0xE0) {
+            second_min = 0xA0;
+        } else if (lead == 0xED) {
+            second_max = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code_point = lead & 0x07;
+        if (lead == 0xF0) {
+            second_min = 0x90;
+        } else if (lead == 0xF4) {
+            second_max = 0x8F;
+        }
+    } else {
+        return {};
+    }
+    if (at + length > text.size()) {
+        return {};
+    }
+    if (byte(1) < second_min || byte(1) > second_max) {
+        return {};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!is_continuation(byte(i))) {
+            return {};
+        }
+        code_point = (code_point << 6) | (byte(i) & 0x3F);
+    }
+    return {code_point, length, true};
+}
+
+// The last code point that ends at `end` (exclusive), for trimming from the right. Invalid
+// bytes count as one non-space character each.
+Decoded decode_before(std::string_view text, std::size_t end) {
+    std::size_t start = end - 1;
+    const std::size_t lowest = end >= 4 ? end - 4 : 0;
+    while (start > lowest && is_continuation(static_cast<unsigned char>(text[start]))) {
+        --start;
+    }
+    const Decoded decoded = decode_at(text, start);
+    if (decoded.valid && start + decoded.length == end) {
+        return decoded;
+    }
+    return {};
+}
+
+bool is_space_at(std::string_view text, std::size_t at, std::size_t &length) {
+    const Decoded decoded = decode_at(text, at);
+    length = decoded.length;
+    return decoded.valid && is_unicode_space(decoded.code_point);
+}
+
+} // namespace
+
+std::string decode_utf8_dropping_invalid(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const Decoded decoded = decode_at(bytes, at);
+        if (decoded.valid) {
+            text.append(bytes.substr(at, decoded.length));
+        }
+        at += decoded.length;
+    }
+    return text;
+}
+
+std::string_view strip_utf8_bom(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) {
+        text.remove_prefix(bom.size());
+    }
+    return text;
+}
+
+bool is_unicode_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool is_line_break(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t line_start = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Decoded decoded = decode_at(text, at);
+        if (!decoded.valid || !is_line_break(decoded.code_point)) {
+            at += decoded.length;
+            continue;
+        }
+        lines.push_back(text.substr(line_start, at - line_start));
+        at += decoded.length;
+        if (decoded.code_point == U'\r' && at < text.size() && text[at] == '\n') {
+            ++at;
+        }
+        line_start = at;
+    }
+    if (line_start < text.size()) {
+        lines.push_back(text.substr(line_start));
+    }
+    return lines;
+}
+
+std::string_view trim_unicode(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t length = 0;
+    while (begin < text.size() && is_space_at(text, begin, length)) {
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        const Decoded decoded = decode_before(text, end);
+        if (!decoded.valid || !is_unicode_space(decoded.code_point)) {
+            break;
+        }
+        end -= decoded.length;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_on_unicode_space(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t at = 0;
+    std::size_t token_start = std::string_view::npos;
+    std::size_t length = 0;
+    while (at < text.size()) {
+        if (is_space_at(text, at, length)) {
+            if (token_start != std::string_view::npos) {
+                tokens.push_back(text.substr(token_start, at - token_start));
+                token_start = std::string_view::npos;
+            }
+        } else if (token_start == std::string_view::npos) {
+            token_start = at;
+        }
+        at += length;
+    }
+    if (token_start != std::string_view::npos) {
+        tokens.push_back(text.substr(token_start));
+    }
+    return tokens;
+}
+
+} // namespace velmora

@@ -1,0 +1,35 @@
+#pragma once
+// Plain-text handling for files that users bring from anywhere: UTF-8 decoding that tolerates
+// damaged bytes, every line separator that text editors produce, and Unicode white space for
+// trimming and splitting into tokens. Locale-independent, like the number functions.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Keeps every well-formed UTF-8 sequence and drops the bytes that are not part of one
+// (stray continuation bytes, truncated or overlong sequences, surrogates, values above U+10FFFF).
+std::string decode_utf8_dropping_invalid(std::string_view bytes);
+
+// Removes one leading UTF-8 byte-order mark, if any.
+std::string_view strip_utf8_bom(std::string_view text);
+
+// True for the Unicode white-space characters and the ASCII separators 0x1C to 0x1F.
+bool is_unicode_space(char32_t c);
+
+// True for the characters that end a line: LF, CR, VT, FF, 0x1C to 0x1E, NEL, U+2028, U+2029.
+bool is_line_break(char32_t c);
+
+// Cuts the text into lines at every line break (CR LF counts as one). A final line break does
+// not make an extra empty line; an empty text has no lines. The views point into `text`.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// Removes Unicode white space at both ends.
+std::string_view trim_unicode(std::string_view text);
+
+// Cuts the text at runs of Unicode white space; never yields empty tokens.
+std::vector<std::string_view> split_on_unicode_space(std::string_view text);
+
+} // namespace velmora
