@@ -1,0 +1,35 @@
+#include "gui/run_app.h"
+
+#include "gui/qt_user_interaction.h"
+
+#include <QApplication>
+#include <exception>
+#include <iostream>
+
+namespace velmora {
+
+std::unique_ptr<VelmoraApp> start_velmora(UserInteraction &ui, const std::filesystem::path &app_dir,
+                                          std::string build_date) {
+    try {
+        return std::make_unique<VelmoraApp>(app_dir, ui, std::move(build_date));
+    } catch (const std::exception &failure) {
+        const std::string text = "Nie udalo sie otworzyc bazy profili:\n" +
+                                 path_to_qstring(app_dir / kDatabaseFileName).toStdString() + "\n" +
+                                 failure.what();
+        std::cerr << text << std::endl;
+        ui.error(nullptr, "Blad", text);
+        return nullptr;
+    }
+}
+
+int run_app(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QtUserInteraction ui;
+    const auto app = start_velmora(ui, get_application_dir());
+    if (!app) {
+        return 1;
+    }
+    return app->run();
+}
+
+} // namespace velmora
