@@ -16,24 +16,28 @@ struct PolylinePrimitive {
     std::vector<CanvasPoint> points;
     std::string color; // "#rrggbb"
     double width = 1.0;
+    bool operator==(const PolylinePrimitive &) const = default;
 };
 
 struct LinePrimitive {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::string color;
     double width = 1.0;
+    bool operator==(const LinePrimitive &) const = default;
 };
 
 struct CirclePrimitive { // filled, outline in the same colour unless given
     double cx = 0, cy = 0, radius = 0;
     std::string fill;
     std::string outline;
+    bool operator==(const CirclePrimitive &) const = default;
 };
 
 struct RectanglePrimitive { // stroked, not filled
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::string outline;
     double width = 1.0;
+    bool operator==(const RectanglePrimitive &) const = default;
 };
 
 enum class TextAnchor { TopLeft, Center };
@@ -43,6 +47,7 @@ struct TextPrimitive {
     std::string text;
     std::string color;
     TextAnchor anchor = TextAnchor::TopLeft;
+    bool operator==(const TextPrimitive &) const = default;
 };
 
 using Primitive = std::variant<PolylinePrimitive, LinePrimitive, CirclePrimitive, RectanglePrimitive, TextPrimitive>;
