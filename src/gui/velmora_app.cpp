@@ -1,5 +1,6 @@
 #include "gui/velmora_app.h"
 
+#include "geometry/analysis.h"
 #include "gui/main_preview.h"
 
 #include <QEvent>
@@ -368,12 +369,16 @@ void VelmoraApp::_on_profile_selected() {
         return;
     }
     _draw_profile_preview(*profile);
+    const ProfileAnalysis analysis = _analyze_profile(profile->upper, profile->lower);
+    metrics_label->setText(QString::fromStdString(format_analysis_line(analysis)));
     info_label->setText(QString::fromStdString(profile_info_text(*profile)));
 }
 
 void VelmoraApp::_on_canvas_resize() {
     if (const auto profile = _get_selected_profile()) {
         _draw_profile_preview(*profile);
+        const ProfileAnalysis analysis = _analyze_profile(profile->upper, profile->lower);
+        metrics_label->setText(QString::fromStdString(format_analysis_line(analysis)));
     }
 }
 
