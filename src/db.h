@@ -1,14 +1,15 @@
 #pragma once
 // The profile store: one SQLite file with one table, every profile normalised to a unit chord.
 
+#include "coordinate_text.h"
 #include "models.h"
+#include "profile_normalization.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -28,26 +29,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A stored coordinate text that cannot be read back as points.
-class CoordinateTextError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class AirfoilDatabase {
 public:
     // Opens or creates the file, creates the table when missing and normalises every stored
-    // row in one transaction. Throws DatabaseError or CoordinateTextError; on failure the file
-    // is left as it was.
+    // row in one transaction. Throws DatabaseError or CoordinateTextError (naming the row's id);
+    // on failure the connection is closed and an existing file is left as it was.
     explicit AirfoilDatabase(std::filesystem::path db_path);
     ~AirfoilDatabase();
     AirfoilDatabase(const AirfoilDatabase &) = delete;
     AirfoilDatabase &operator=(const AirfoilDatabase &) = delete;
 
-    void add_profile(const std::string &name, const std::vector<Point> &upper, const std::vector<Point> &lower);
+    // Each write normalises the surfaces, trims the name and commits at once. A name that
+    // another row holds throws ProfileNameConflictError; any other failure DatabaseError.
+    // Neither leaves anything changed.
+    void add_profile(const std::string &name, const std::vector<Point> &upper,
+                     const std::vector<Point> &lower);
     void update_profile(std::int64_t profile_id, const std::string &name, const std::vector<Point> &upper,
                         const std::vector<Point> &lower);
     void delete_profile(std::int64_t profile_id);
+    // Reads every row, ordered by name byte by byte. A row whose coordinate text cannot be read
+    // throws CoordinateTextError naming its id.
     std::vector<AirfoilProfile> list_profiles();
     std::optional<AirfoilProfile> get_profile_by_id(std::int64_t profile_id);
     void close();
@@ -56,19 +57,12 @@ public:
     bool is_open() const { return connection_ != nullptr; }
 
 private:
+    void _create_schema();
+    void _normalize_existing_profiles();
+    sqlite3 *open_connection() const;
+
     std::filesystem::path db_path_;
     sqlite3 *connection_ = nullptr;
 };
-
-// Turns and scales the two surfaces to a unit chord (leading edge at (0, 0), trailing edge at
-// (1, 0)) and orders them as DAT files do. Leaves its inputs unchanged.
-std::pair<std::vector<Point>, std::vector<Point>> _normalize_for_dat_standard(const std::vector<Point> &upper,
-                                                                             const std::vector<Point> &lower);
-
-// The coordinate text stored for one surface, e.g. [[1.0, 0.0], [0.5, 0.25]].
-std::string _points_to_json(const std::vector<Point> &points);
-
-// Reads a coordinate text back. Throws CoordinateTextError.
-std::vector<Point> _points_from_json(const std::string &text);
 
 } // namespace velmora

@@ -1,0 +1,238 @@
+#include "coordinate_text.h"
+
+#include "text/shortest_number.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace velmora {
+
+std::string _points_to_json(const std::vector<Point> &points) {
+    std::string out;
+    out.reserve(2 + points.size() * 44);
+    out.push_back('[');
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) {
+            out.append(", ");
+        }
+        out.push_back('[');
+        append_shortest_round_trip(out, points[i].x);
+        out.append(", ");
+        append_shortest_round_trip(out, points[i].y);
+        out.push_back(']');
+    }
+    out.push_back(']');
+    return out;
+}
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A JSON number whose value lies beyond the range of a double, such as 1e400 or 1e-400, reads
+// as the double it rounds to: an infinity or a zero of its sign. Which of the two is decided
+// by whether the magnitude is at least 1, from the position of the first non-zero digit and
+// the exponent. `number` has passed the JSON grammar already.
+double out_of_range_value(std::string_view number) {
+    const bool negative = number.front() == '-';
+    std::size_t i = negative ? 1 : 0;
+    // Decimal exponent of the first non-zero digit, before the written exponent is added.
+    std::int64_t position = 0;
+    bool found = false;
+    std::int64_t integral_digits = 0;
+    for (; i < number.size() && is_digit(number[i]); ++i) {
+        if (!found && number[i] != '0') {
+            found = true;
+            integral_digits = 0;
+        }
+        if (found) {
+            ++integral_digits;
+        }
+    }
+    if (found) {
+        position = integral_digits - 1;
+    }
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        for (std::int64_t place = -1; i < number.size() && is_digit(number[i]); ++i, --place) {
+            if (!found && number[i] != '0') {
+                found = true;
+                position = place;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        bool negative_exponent = false;
+        if (number[i] == '+' || number[i] == '-') {
+            negative_exponent = number[i] == '-';
+            ++i;
+        }
+        // Saturates far beyond any exponent that matters, so that no digit count overflows it.
+        constexpr std::int64_t limit = std::int64_t{1} << 40;
+        for (; i < number.size(); ++i) {
+            if (exponent < limit) {
+                exponent = exponent * 10 + (number[i] - '0');
+            }
+        }
+        if (negative_exponent) {
+            exponent = -exponent;
+        }
+    }
+    const bool huge = found && position + exponent >= 0;
+    const double magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+class CoordinateTextReader {
+public:
+    explicit CoordinateTextReader(std::string_view text) : text_(text) {}
+
+    std::vector<Point> read() {
+        std::vector<Point> points;
+        skip_whitespace();
+        expect('[', "oczekiwano \"[\" na poczatku tablicy punktow");
+        skip_whitespace();
+        if (!at(']')) {
+            while (true) {
+                points.push_back(read_pair());
+                skip_whitespace();
+                if (at(']')) {
+                    break;
+                }
+                expect(',', "oczekiwano \",\" lub \"]\" po punkcie");
+                skip_whitespace();
+            }
+        }
+        ++pos_; // the closing bracket
+        skip_whitespace();
+        if (pos_ != text_.size()) {
+            fail("nadmiarowe znaki po tablicy punktow");
+        }
+        return points;
+    }
+
+private:
+    Point read_pair() {
+        expect('[', "oczekiwano \"[\": punkt musi byc para dwoch liczb");
+        skip_whitespace();
+        Point point;
+        point.x = read_number();
+        skip_whitespace();
+        expect(',', "oczekiwano \",\": punkt musi byc para dwoch liczb");
+        skip_whitespace();
+        point.y = read_number();
+        skip_whitespace();
+        expect(']', "oczekiwano \"]\": punkt musi byc para dokladnie dwoch liczb");
+        return point;
+    }
+
+    double read_number() {
+        const std::size_t start = pos_;
+        const bool negative = at('-');
+        if (negative) {
+            ++pos_;
+        }
+        if (take_word("Infinity")) {
+            return negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity();
+        }
+        if (!negative && take_word("NaN")) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        scan_number_grammar();
+        const std::string_view number = text_.substr(start, pos_ - start);
+        double value = 0.0;
+        const auto result =
+            std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range) {
+            return out_of_range_value(number);
+        }
+        if (result.ec != std::errc{} || result.ptr != number.data() + number.size()) {
+            pos_ = start;
+            fail("oczekiwano liczby");
+        }
+        return value;
+    }
+
+    // JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, without the sign.
+    void scan_number_grammar() {
+        if (at('0')) {
+            ++pos_;
+        } else if (pos_ < text_.size() && is_digit(text_[pos_])) {
+            skip_digits();
+        } else {
+            fail("oczekiwano liczby");
+        }
+        if (at('.')) {
+            ++pos_;
+            if (skip_digits() == 0) {
+                fail("oczekiwano cyfry po kropce dziesietnej");
+            }
+        }
+        if (at('e') || at('E')) {
+            ++pos_;
+            if (at('+') || at('-')) {
+                ++pos_;
+            }
+            if (skip_digits() == 0) {
+                fail("oczekiwano cyfry wykladnika");
+            }
+        }
+    }
+
+    std::size_t skip_digits() {
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && is_digit(text_[pos_])) {
+            ++pos_;
+        }
+        return pos_ - start;
+    }
+
+    bool take_word(std::string_view word) {
+        if (text_.substr(pos_, word.size()) == word) {
+            pos_ += word.size();
+            return true;
+        }
+        return false;
+    }
+
+    void skip_whitespace() {
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) {
+            ++pos_;
+        }
+    }
+
+    bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+
+    void expect(char c, const char *problem) {
+        if (!at(c)) {
+            fail(problem);
+        }
+        ++pos_;
+    }
+
+    [[noreturn]] void fail(const std::string &problem) const {
+        const std::string where =
+            pos_ >= text_.size() ? std::string("na koncu tekstu") : "na pozycji " + std::to_string(pos_ + 1);
+        throw CoordinateTextError("Niepoprawny tekst wspolrzednych: " + problem + " (" + where + ").");
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+std::vector<Point> _points_from_json(const std::string &text) {
+    return CoordinateTextReader(text).read();
+}
+
+} // namespace velmora
