@@ -7,6 +7,10 @@
 namespace velmora {
 
 std::string format_fixed(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        // to_chars would keep the sign bit of a NaN ("-nan"); a NaN has no sign worth showing.
+        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    }
     char buffer[512];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) {

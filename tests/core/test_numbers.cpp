@@ -23,6 +23,8 @@ TEST(FormatFixed, SixDecimalsTiesToEvenKeepsNegativeZero) {
     for (const auto &c : cases) {
         EXPECT_EQ(format_fixed(c.value, c.decimals), c.text) << c.value;
     }
+    EXPECT_EQ(format_fixed(-std::nan(""), 3), "nan");
+    EXPECT_EQ(format_fixed(-HUGE_VAL, 3), "-inf");
 }
 
 TEST(FormatFixed, IgnoresTheProcessLocale) {
