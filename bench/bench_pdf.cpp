@@ -1,0 +1,63 @@
+// The PDF writer on a long series: 1,000 members of one 200-point profile, written to a file.
+#include "pdf_export.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+AirfoilProfile profile_with_points(int points_per_surface) {
+    AirfoilProfile profile;
+    const auto half_thickness = [](double x) {
+        return 0.6 * (0.2969 * std::sqrt(x) - 0.126 * x - 0.3516 * x * x + 0.2843 * x * x * x -
+                      0.1015 * x * x * x * x);
+    };
+    for (int i = points_per_surface - 1; i >= 0; --i) {
+        const double x = 0.5 * (1.0 - std::cos(M_PI * i / (points_per_surface - 1)));
+        profile.upper.push_back({x, half_thickness(x)});
+    }
+    for (int i = 0; i < points_per_surface; ++i) {
+        const double x = 0.5 * (1.0 - std::cos(M_PI * i / (points_per_surface - 1)));
+        profile.lower.push_back({x, -half_thickness(x)});
+    }
+    return profile;
+}
+
+// Chords from 100 to 250 mm: the shorter ones share portrait pages, the longer ones get
+// landscape pages of their own.
+void BM_SeriesOfOneThousand(benchmark::State &state) {
+    const AirfoilProfile profile = profile_with_points(100);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<double> chords;
+    for (int i = 0; i < count; ++i) {
+        chords.push_back(100.0 + 150.0 * i / (count - 1));
+    }
+    const auto path =
+        std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()) + ".pdf");
+    for (auto _ : state) {
+        generate_airfoil_series_pdf(path, "P12", profile.upper, profile.lower, chords);
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.counters["members_per_s"] =
+        benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SeriesOfOneThousand)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_OneProfileTemplate(benchmark::State &state) {
+    const AirfoilProfile profile = profile_with_points(100);
+    const auto path =
+        std::filesystem::temp_directory_path() / ("velmora-bench-one-" + std::to_string(::getpid()) + ".pdf");
+    for (auto _ : state) {
+        generate_airfoil_template_pdf(path, "P12", profile.upper, profile.lower, 150.0);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OneProfileTemplate)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,380 @@
+#include "pdf_export.h"
+
+#include "file_io.h"
+#include "text/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+// A4 in points; a landscape page is the same sheet turned, never a rotated page.
+const double kA4ShortSide = mm_to_pt(210.0);
+const double kA4LongSide = mm_to_pt(297.0);
+
+// Inside every slot: the band at the top for label and ruler, and the free margin around the
+// drawing area.
+const double kHeaderHeight = mm_to_pt(7.0);
+const double kContentPad = mm_to_pt(3.0);
+
+const double kTemplateMargin = mm_to_pt(10.0);
+const double kSeriesMargin = mm_to_pt(12.0);
+const double kPortraitSlotGap = mm_to_pt(8.0);
+
+// Offsets of the label and ruler, in points.
+constexpr double kLabelBaselineRise = 1.0;
+constexpr double kRulerTickHalfHeight = 2.0;
+constexpr double kRulerTextRise = 3.0;
+const double kRulerLength = mm_to_pt(100.0);
+
+// A drawing never counts as flatter than this, so a flat plate still gets a place.
+const double kMinimumDrawingHeight = mm_to_pt(1.0);
+// Outline ends closer than this on the page are one point: the outline is already closed.
+constexpr double kClosedOutlineTolerance = 1e-6;
+
+struct Grey {
+    double level;
+};
+constexpr Grey kFrameGrey{0.85};
+constexpr Grey kTextGrey{0.15};
+constexpr Grey kRulerGrey{0.2};
+constexpr Grey kZeroAxisGrey{0.75};
+constexpr Grey kOutlineGrey{0.1};
+
+constexpr double kFrameWidth = 0.6;
+constexpr double kRulerWidth = 0.8;
+constexpr double kZeroAxisWidth = 0.5;
+constexpr double kOutlineWidth = 1.0;
+constexpr double kLabelFontSize = 9.0;
+constexpr double kRulerFontSize = 8.0;
+
+struct SlotSize {
+    double width;
+    double height;
+};
+
+const SlotSize kTemplateSlot{kA4LongSide - 2.0 * kTemplateMargin, kA4ShortSide - 2.0 * kTemplateMargin};
+const SlotSize kPortraitSlot{kA4ShortSide - 2.0 * kSeriesMargin,
+                             (kA4LongSide - 2.0 * kSeriesMargin - kPortraitSlotGap) / 2.0};
+const SlotSize kLandscapeSlot{kA4LongSide - 2.0 * kSeriesMargin, kA4ShortSide - 2.0 * kSeriesMargin};
+const double kTopSlotY = kSeriesMargin + kPortraitSlot.height + kPortraitSlotGap;
+
+// Where and how large a profile is drawn in a slot. The fit test and the slot drawing both use
+// this, so they can never disagree.
+struct DrawingExtent {
+    std::vector<Point> outline;
+    double min_x = 0.0;
+    double min_y = 0.0;
+    double scale = 0.0; // points per profile unit, the same for x and y
+    double width = 0.0;
+    double height = 0.0;
+    double available_width = 0.0;
+    double available_height = 0.0;
+
+    bool has_enough_points() const { return outline.size() >= 2; }
+    // Written so that a drawing of unknown size (a coordinate that is not finite) never fits.
+    bool fits() const { return width <= available_width && height <= available_height; }
+};
+
+DrawingExtent measure_drawing(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                              double chord_mm, double slot_width, double slot_height) {
+    DrawingExtent extent;
+    extent.outline = _build_outline(upper, lower);
+    extent.available_width = slot_width - 2.0 * kContentPad;
+    extent.available_height = slot_height - kHeaderHeight - 2.0 * kContentPad;
+    if (extent.outline.empty()) {
+        return extent;
+    }
+
+    double min_x = extent.outline.front().x, max_x = min_x;
+    double min_y = extent.outline.front().y, max_y = min_y;
+    bool all_finite = true;
+    for (const Point &p : extent.outline) {
+        all_finite = all_finite && std::isfinite(p.x) && std::isfinite(p.y);
+        min_x = std::min(min_x, p.x);
+        max_x = std::max(max_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_y = std::max(max_y, p.y);
+    }
+    const double chord_norm = std::max(max_x - min_x, 1e-12);
+    extent.min_x = min_x;
+    extent.min_y = min_y;
+    extent.scale = mm_to_pt(chord_mm) / chord_norm;
+    extent.width = chord_norm * extent.scale;
+    extent.height = std::max((max_y - min_y) * extent.scale, kMinimumDrawingHeight);
+    if (!all_finite) {
+        extent.width = extent.height = std::numeric_limits<double>::quiet_NaN();
+    }
+    return extent;
+}
+
+void set_stroke(PdfDocument &doc, Grey grey, double width) {
+    doc.set_stroke_rgb(grey.level, grey.level, grey.level);
+    doc.set_line_width(width);
+}
+
+void set_fill(PdfDocument &doc, Grey grey) {
+    doc.set_fill_rgb(grey.level, grey.level, grey.level);
+}
+
+std::string slot_label(const std::string &name, double label_chord_mm,
+                       std::optional<std::size_t> index_label) {
+    std::string label;
+    if (index_label) {
+        label.append("#").append(std::to_string(*index_label)).append(" | ");
+    }
+    label.append("Profil: ").append(name).append(" | Cieciwa: ").append(format_fixed(label_chord_mm, 2));
+    return label.append(" mm");
+}
+
+// The ruler is drawn 100 mm x chord / display chord long but still reads "100 mm": a printer
+// that scales the page by the calibrated amount then prints it exactly 100 mm long.
+void draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display_chord_mm, double slot_x,
+                double slot_width, double ruler_y) {
+    const double ratio = display_chord_mm && *display_chord_mm > 0.0 ? chord_mm / *display_chord_mm : 1.0;
+    const double length = mm_to_pt(100.0 * ratio);
+    // The ruler's left end must stay inside the content pad; compared as lengths so that a
+    // ruler exactly as long as the slot allows is not lost to rounding.
+    if (!(length <= slot_width - 2.0 * kContentPad)) {
+        return;
+    }
+    const double ruler_x = slot_x + slot_width - kContentPad - length;
+    set_stroke(doc, kRulerGrey, kRulerWidth);
+    doc.stroke_segment({ruler_x, ruler_y}, {ruler_x + length, ruler_y});
+    for (double tick_x : {ruler_x, ruler_x + length}) {
+        doc.stroke_segment({tick_x, ruler_y - kRulerTickHalfHeight},
+                           {tick_x, ruler_y + kRulerTickHalfHeight});
+    }
+    doc.draw_text("100 mm", ruler_x + length, ruler_y + kRulerTextRise, kRulerFontSize, TextAlign::Right);
+}
+
+void draw_variant_on_page(PdfDocument &doc, const TemplateVariant &variant, double slot_x, double slot_y,
+                          const SlotSize &slot, std::size_t index, double display_chord_mm) {
+    _draw_profile_slot(doc, variant.name, variant.upper, variant.lower, variant.chord_mm, slot_x, slot_y,
+                       slot.width, slot.height, index + 1, display_chord_mm);
+}
+
+// Puts each variant in the next free portrait slot, or on a landscape page of its own when it
+// is too long for a portrait slot. A page is begun only for a slot that goes on it, so no page
+// is ever blank and the first page takes the orientation of the first variant.
+class SeriesLayout {
+public:
+    explicit SeriesLayout(PdfDocument &doc) : doc_(doc) {}
+
+    void place_in_portrait_slot(const TemplateVariant &variant, std::size_t index, double display_chord_mm) {
+        if (!portrait_page_open_ || portrait_slot_index_ >= 2) {
+            doc_.add_page(kA4ShortSide, kA4LongSide);
+            portrait_page_open_ = true;
+            portrait_slot_index_ = 0;
+        }
+        const double slot_y = portrait_slot_index_ == 0 ? kTopSlotY : kSeriesMargin;
+        draw_variant_on_page(doc_, variant, kSeriesMargin, slot_y, kPortraitSlot, index, display_chord_mm);
+        ++portrait_slot_index_;
+    }
+
+    void place_on_landscape_page(const TemplateVariant &variant, std::size_t index, double display_chord_mm) {
+        doc_.add_page(kA4LongSide, kA4ShortSide);
+        portrait_page_open_ = false;
+        draw_variant_on_page(doc_, variant, kSeriesMargin, kSeriesMargin, kLandscapeSlot, index,
+                             display_chord_mm);
+    }
+
+private:
+    PdfDocument &doc_;
+    bool portrait_page_open_ = false; // the current page is portrait and has a slot drawn
+    int portrait_slot_index_ = 0;
+};
+
+void validate_variants(const std::vector<TemplateVariant> &variants,
+                       const std::optional<std::vector<double>> &display_chords_mm) {
+    if (variants.empty()) {
+        throw PdfGenerationError("Brak profili do wygenerowania.");
+    }
+    for (const TemplateVariant &variant : variants) {
+        if (!(variant.chord_mm > 0.0)) {
+            throw PdfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
+        }
+    }
+    if (display_chords_mm && display_chords_mm->size() != variants.size()) {
+        throw PdfGenerationError("Liczba cieciw opisowych musi odpowiadac liczbie profili.");
+    }
+}
+
+} // namespace
+
+bool _profile_fits_slot(const std::vector<Point> &upper, const std::vector<Point> &lower, double chord_mm,
+                        double slot_width, double slot_height) {
+    const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
+    return extent.has_enough_points() && extent.fits();
+}
+
+void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point> &points) {
+    const std::size_t n = points.size();
+    if (n < 2) {
+        return;
+    }
+    if (n == 2) {
+        doc.stroke_segment(points[0], points[1]);
+        return;
+    }
+    std::vector<CubicSegment> segments;
+    segments.reserve(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point &before = points[i == 0 ? 0 : i - 1];
+        const Point &from = points[i];
+        const Point &to = points[i + 1];
+        const Point &after = points[i + 2 < n ? i + 2 : n - 1];
+        segments.push_back({{from.x + (to.x - before.x) / 6.0, from.y + (to.y - before.y) / 6.0},
+                            {to.x - (after.x - from.x) / 6.0, to.y - (after.y - from.y) / 6.0},
+                            to});
+    }
+    doc.stroke_bezier_path(points[0], segments);
+
+    const Point &first = points.front();
+    const Point &last = points.back();
+    if (std::fabs(first.x - last.x) > kClosedOutlineTolerance ||
+        std::fabs(first.y - last.y) > kClosedOutlineTolerance) {
+        doc.stroke_segment(last, first);
+    }
+}
+
+void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::vector<Point> &upper,
+                        const std::vector<Point> &lower, double chord_mm, double slot_x, double slot_y,
+                        double slot_width, double slot_height, std::optional<std::size_t> index_label,
+                        std::optional<double> display_chord_mm) {
+    const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
+    if (!extent.has_enough_points()) {
+        throw PdfGenerationError("Profil ma za malo punktow do rysowania.");
+    }
+    if (!extent.fits()) {
+        throw PdfGenerationError("Profil dla cieciwy " + format_fixed(chord_mm, 2) +
+                                 " mm nie miesci sie w obszarze strony A4.");
+    }
+    const double origin_x = slot_x + kContentPad + (extent.available_width - extent.width) / 2.0;
+    const double origin_y = slot_y + kContentPad + (extent.available_height - extent.height) / 2.0;
+    const double baseline_y = slot_y + slot_height - kHeaderHeight + kLabelBaselineRise;
+
+    set_stroke(doc, kFrameGrey, kFrameWidth);
+    doc.stroke_rectangle(slot_x, slot_y, slot_width, slot_height);
+
+    set_fill(doc, kTextGrey);
+    const double label_chord = display_chord_mm.value_or(chord_mm);
+    doc.draw_text(slot_label(name, label_chord, index_label), slot_x + kContentPad, baseline_y,
+                  kLabelFontSize, TextAlign::Left);
+
+    draw_ruler(doc, chord_mm, display_chord_mm, slot_x, slot_width, baseline_y);
+
+    const double zero_y = origin_y + (0.0 - extent.min_y) * extent.scale;
+    set_stroke(doc, kZeroAxisGrey, kZeroAxisWidth);
+    doc.stroke_segment({origin_x, zero_y}, {origin_x + extent.width, zero_y});
+
+    std::vector<Point> page_points;
+    page_points.reserve(extent.outline.size());
+    for (const Point &p : extent.outline) {
+        page_points.push_back(
+            {origin_x + (p.x - extent.min_x) * extent.scale, origin_y + (p.y - extent.min_y) * extent.scale});
+    }
+    set_stroke(doc, kOutlineGrey, kOutlineWidth);
+    _draw_smooth_curve_through_points(doc, page_points);
+}
+
+void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                   const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                   double chord_mm, std::optional<double> display_chord_mm) {
+    if (!(chord_mm > 0.0)) {
+        throw PdfGenerationError("Cieciwa musi byc wieksza od 0.");
+    }
+    PdfDocument doc(name + " - template");
+    doc.add_page(kA4LongSide, kA4ShortSide);
+    _draw_profile_slot(doc, name, upper, lower, chord_mm, kTemplateMargin, kTemplateMargin,
+                       kTemplateSlot.width, kTemplateSlot.height, std::nullopt, display_chord_mm);
+    write_file_atomically(pdf_path, doc.to_bytes());
+}
+
+void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                 const std::vector<double> &chords_mm,
+                                 std::optional<std::vector<double>> display_chords_mm) {
+    if (chords_mm.empty()) {
+        throw PdfGenerationError("Brak cieciw do wygenerowania.");
+    }
+    if (std::any_of(chords_mm.begin(), chords_mm.end(), [](double chord) { return !(chord > 0.0); })) {
+        throw PdfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
+    }
+    std::vector<TemplateVariant> variants;
+    variants.reserve(chords_mm.size());
+    for (double chord : chords_mm) {
+        variants.push_back({name, upper, lower, chord});
+    }
+    generate_airfoil_variants_series_pdf(pdf_path, variants, name + " - series",
+                                         std::move(display_chords_mm));
+}
+
+void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
+                                          const std::vector<TemplateVariant> &variants,
+                                          const std::string &title,
+                                          std::optional<std::vector<double>> display_chords_mm) {
+    validate_variants(variants, display_chords_mm);
+    PdfDocument doc(title);
+    SeriesLayout layout(doc);
+    for (std::size_t index = 0; index < variants.size(); ++index) {
+        const TemplateVariant &variant = variants[index];
+        const double display_chord = display_chords_mm ? (*display_chords_mm)[index] : variant.chord_mm;
+        if (_profile_fits_slot(variant.upper, variant.lower, variant.chord_mm, kPortraitSlot.width,
+                               kPortraitSlot.height)) {
+            layout.place_in_portrait_slot(variant, index, display_chord);
+        } else if (_profile_fits_slot(variant.upper, variant.lower, variant.chord_mm, kLandscapeSlot.width,
+                                      kLandscapeSlot.height)) {
+            layout.place_on_landscape_page(variant, index, display_chord);
+        } else {
+            throw PdfGenerationError("Profil dla cieciwy " + format_fixed(variant.chord_mm, 2) +
+                                     " mm nie miesci sie na stronie A4.");
+        }
+    }
+    write_file_atomically(pdf_path, doc.to_bytes());
+}
+
+void generate_pdf_calibration_template(const std::filesystem::path &pdf_path, double target_length_mm) {
+    if (!(target_length_mm > 0.0)) {
+        throw PdfGenerationError("Dlugosc kalibracji musi byc wieksza od 0.");
+    }
+    const double page_width = kA4ShortSide;
+    const double page_height = kA4LongSide;
+    const double longest_line = page_width - 2.0 * kSeriesMargin;
+    const double length = mm_to_pt(target_length_mm);
+    if (!(length <= longest_line)) {
+        throw PdfGenerationError("Linia kalibracji nie miesci sie na stronie A4.");
+    }
+
+    PdfDocument doc("PDF calibration template");
+    doc.add_page(page_width, page_height);
+    const double x1 = (page_width - length) / 2.0;
+    const double x2 = x1 + length;
+    const double y = page_height / 2.0;
+    const double centre_x = page_width / 2.0;
+
+    doc.set_fill_rgb(1.0, 1.0, 1.0);
+    doc.fill_rectangle(0.0, 0.0, page_width, page_height);
+
+    doc.set_stroke_rgb(0.0, 0.0, 0.0);
+    doc.set_line_width(1.8);
+    doc.stroke_segment({x1, y}, {x2, y});
+    doc.set_line_width(1.2);
+    doc.stroke_segment({x1, y - 8.0}, {x1, y + 8.0});
+    doc.stroke_segment({x2, y - 8.0}, {x2, y + 8.0});
+    doc.stroke_segment({(x1 + x2) / 2.0, y - 6.0}, {(x1 + x2) / 2.0, y + 6.0});
+
+    doc.set_fill_rgb(0.2, 0.2, 0.2);
+    doc.draw_text("Szablon kalibracji PDF", centre_x, y + 10.0, 10.0, TextAlign::Centre);
+    doc.draw_text("Oczekiwany wymiar od znacznika do znacznika: 100 mm", centre_x, y - 15.0, 9.0,
+                  TextAlign::Centre);
+    doc.draw_text("Drukuj w skali 100% bez dopasowania do strony", centre_x, y - 28.0, 9.0,
+                  TextAlign::Centre);
+
+    write_file_atomically(pdf_path, doc.to_bytes());
+}
+
+} // namespace velmora

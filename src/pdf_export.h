@@ -1,0 +1,61 @@
+#pragma once
+// Full-size templates on A4 paper: one profile on a landscape page, a series of variants two
+// to a portrait page (a variant too long for a portrait slot gets a landscape page of its own),
+// and the one-page print calibration template.
+//
+// Every writer validates, builds the whole document in memory and writes it at the end in one
+// step: a failure leaves no file behind and an existing file unchanged. Failures the writer
+// detects are PdfGenerationError; a failure to write the finished file is FileIoError.
+
+#include "models.h"
+#include "pdf_document.h"
+#include "pdf_generation_error.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// One profile on one A4 landscape page. `chord_mm` is the chord to draw (already multiplied by
+// the print calibration factor); `display_chord_mm` is the chord the user typed, shown in the
+// label and used to scale the 100 mm ruler.
+void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                   const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                   double chord_mm, std::optional<double> display_chord_mm = {});
+
+// One profile at every chord of the list, in list order.
+void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                 const std::vector<double> &chords_mm,
+                                 std::optional<std::vector<double>> display_chords_mm = {});
+
+// The variants in list order, each with its own name, surfaces and chord to draw.
+void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
+                                          const std::vector<TemplateVariant> &variants,
+                                          const std::string &title = "Airfoil series",
+                                          std::optional<std::vector<double>> display_chords_mm = {});
+
+// The calibration page: a line between two marks, `target_length_mm` long, that should
+// measure 100 mm on paper.
+void generate_pdf_calibration_template(const std::filesystem::path &pdf_path,
+                                       double target_length_mm = 100.0);
+
+// True when the profile drawn at `chord_mm` fits the drawing area of a slot of that size (in
+// points). The slot drawing uses the same arithmetic, so a profile that fits is always drawn.
+bool _profile_fits_slot(const std::vector<Point> &upper, const std::vector<Point> &lower, double chord_mm,
+                        double slot_width, double slot_height);
+
+// Draws one slot on the current page: frame, label, 100 mm ruler, zero line and outline.
+void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::vector<Point> &upper,
+                        const std::vector<Point> &lower, double chord_mm, double slot_x, double slot_y,
+                        double slot_width, double slot_height, std::optional<std::size_t> index_label = {},
+                        std::optional<double> display_chord_mm = {});
+
+// Strokes a smooth curve (a uniform Catmull-Rom spline as Bezier segments) through the page
+// points, and closes an open end with a straight segment.
+void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point> &points);
+
+} // namespace velmora

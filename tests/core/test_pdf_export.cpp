@@ -1,0 +1,750 @@
+#include "pdf_export.h"
+
+#include "file_io.h"
+#include "test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+using namespace velmora;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+constexpr double kPt = 72.0 / 25.4; // points per millimetre
+
+// A 12 % symmetric profile of unit chord, upper surface from the trailing edge to the leading
+// edge and lower surface back, as the store holds profiles. With an open trailing edge the
+// outline is closed by a vertical straight segment.
+AirfoilProfile profile_12_percent(bool open_trailing_edge = true) {
+    const double last_coefficient = open_trailing_edge ? 0.1015 : 0.1036;
+    const auto half_thickness = [&](double x) {
+        return 0.6 * (0.2969 * std::sqrt(x) - 0.126 * x - 0.3516 * x * x + 0.2843 * x * x * x -
+                      last_coefficient * x * x * x * x);
+    };
+    AirfoilProfile profile;
+    profile.name = "P12";
+    const int n = 40;
+    for (int i = n; i >= 0; --i) {
+        const double x = 0.5 * (1.0 - std::cos(M_PI * i / n));
+        profile.upper.push_back({x, half_thickness(x)});
+    }
+    for (int i = 0; i <= n; ++i) {
+        const double x = 0.5 * (1.0 - std::cos(M_PI * i / n));
+        profile.lower.push_back({x, -half_thickness(x)});
+    }
+    return profile;
+}
+
+TemplateVariant variant_at(double chord_mm, const std::string &name = "P12") {
+    const AirfoilProfile p = profile_12_percent();
+    return {name, p.upper, p.lower, chord_mm};
+}
+
+std::string run_output(const std::vector<std::string> &argv) {
+    const test::CommandResult result = test::run_program(argv);
+    EXPECT_EQ(result.exit_code, 0) << argv.front();
+    return result.output;
+}
+
+struct PdfInfo {
+    int pages = 0;
+    std::string title;
+    std::vector<std::string> page_sizes; // "595.276 x 841.89" per page
+    std::vector<int> rotations;
+    bool has_creation_date = false;
+};
+
+PdfInfo read_pdf_info(const std::filesystem::path &pdf) {
+    const std::string out = run_output({"pdfinfo", "-f", "1", "-l", "9999", pdf.string()});
+    PdfInfo info;
+    std::istringstream lines(out);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, std::regex(R"(Pages:\s+(\d+))"))) {
+            info.pages = std::stoi(m[1]);
+        } else if (std::regex_match(line, m, std::regex(R"(Title:\s+(.*))"))) {
+            info.title = m[1];
+        } else if (std::regex_match(line, m, std::regex(R"(Page\s+\d+ size:\s+(\S+ x \S+) pts.*)"))) {
+            info.page_sizes.push_back(m[1]);
+        } else if (std::regex_match(line, m, std::regex(R"(Page\s+\d+ rot:\s+(\d+))"))) {
+            info.rotations.push_back(std::stoi(m[1]));
+        } else if (line.rfind("CreationDate:", 0) == 0) {
+            info.has_creation_date = true;
+        }
+    }
+    return info;
+}
+
+const std::string kPortrait = "595.276 x 841.89";
+const std::string kLandscape = "841.89 x 595.276";
+
+// Text of one page, or of a band of it given in points from the top.
+std::string page_text(const std::filesystem::path &pdf, int page, int top = 0, int height = 0) {
+    std::vector<std::string> argv = {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page)};
+    if (height > 0) {
+        argv.insert(argv.end(),
+                    {"-x", "0", "-y", std::to_string(top), "-W", "900", "-H", std::to_string(height)});
+    }
+    argv.insert(argv.end(), {pdf.string(), "-"});
+    return run_output(argv);
+}
+
+// The slot numbers ("#3") found in a text, joined by commas, or "-" for none.
+std::string slot_numbers(const std::string &text) {
+    std::string found;
+    const std::regex label(R"(#(\d+) \|)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator();
+         ++it) {
+        found += (found.empty() ? "" : ",") + (*it)[1].str();
+    }
+    return found.empty() ? "-" : found;
+}
+
+// Each page as "P top/bottom" (portrait: the slots in the upper and lower half) or "L n".
+std::vector<std::string> page_layout(const std::filesystem::path &pdf) {
+    const PdfInfo info = read_pdf_info(pdf);
+    std::vector<std::string> pages;
+    for (int page = 1; page <= info.pages; ++page) {
+        if (info.page_sizes.at(page - 1) == kPortrait) {
+            pages.push_back("P " + slot_numbers(page_text(pdf, page, 0, 421)) + "/" +
+                            slot_numbers(page_text(pdf, page, 421, 421)));
+        } else {
+            pages.push_back("L " + slot_numbers(page_text(pdf, page)));
+        }
+    }
+    return pages;
+}
+
+// The uncompressed content stream of a page.
+std::string page_content(const std::filesystem::path &pdf, int page) {
+    const std::filesystem::path qdf = pdf.string() + ".qdf";
+    run_output({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
+    const std::string file = test::read_file(qdf);
+    const std::size_t marker = file.find("%% Contents for page " + std::to_string(page) + "\n");
+    EXPECT_NE(marker, std::string::npos);
+    const std::size_t begin = file.find("stream\n", marker) + 7;
+    return file.substr(begin, file.find("endstream", begin) - begin);
+}
+
+// The content's lines that end with one of the operators, in order.
+std::vector<std::string> operator_lines(const std::string &content,
+                                        const std::vector<std::string> &operators) {
+    std::vector<std::string> found;
+    std::istringstream lines(content);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string op = line.substr(line.find_last_of(' ') + 1);
+        if (std::find(operators.begin(), operators.end(), op) != operators.end()) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::vector<double> numbers_in(const std::string &line) {
+    std::vector<double> numbers;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(word, &used);
+            if (used == word.size()) {
+                numbers.push_back(value);
+            }
+        } catch (const std::exception &) {
+        }
+    }
+    return numbers;
+}
+
+// Lines of text as a reader lays them out: the words' extent in points, y from the top.
+struct TextLine {
+    std::string text;
+    double x_min = 1e9, x_max = -1e9, y_max = 0;
+};
+
+std::vector<TextLine> text_lines(const std::filesystem::path &pdf, int page) {
+    const std::string html = run_output(
+        {"pdftotext", "-bbox", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+    std::vector<TextLine> lines;
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        const double y_max = std::stod((*it)[3]);
+        if (lines.empty() || std::fabs(lines.back().y_max - y_max) > 0.01) {
+            lines.push_back({});
+            lines.back().y_max = y_max;
+        }
+        TextLine &line = lines.back();
+        line.text += (line.text.empty() ? "" : " ") + (*it)[4].str();
+        line.x_min = std::min(line.x_min, std::stod((*it)[1]));
+        line.x_max = std::max(line.x_max, std::stod((*it)[2]));
+    }
+    return lines;
+}
+
+// A grey rendering of part of a page.
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::string pixels;
+    bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[y * width + x]) < 128; }
+};
+
+constexpr int kDpi = 600; // one pixel is 0.0423 mm
+constexpr double kPixelMm = 25.4 / kDpi;
+
+int to_pixels(double points) {
+    return static_cast<int>(std::lround(points * kDpi / 72.0));
+}
+
+// Renders the rectangle with lower left corner (x, y) and size (w, h) in page points.
+GreyImage render_area(const std::filesystem::path &pdf, int page, double page_height, double x, double y,
+                      double w, double h) {
+    const std::filesystem::path prefix = pdf.string() + ".render";
+    run_output({"pdftoppm", "-gray", "-r", std::to_string(kDpi), "-f", std::to_string(page), "-l",
+                std::to_string(page), "-x", std::to_string(to_pixels(x)), "-y",
+                std::to_string(to_pixels(page_height - y - h)), "-W", std::to_string(to_pixels(w)), "-H",
+                std::to_string(to_pixels(h)), "-singlefile", pdf.string(), prefix.string()});
+    const std::string pgm = test::read_file(prefix.string() + ".pgm");
+    std::istringstream header(pgm);
+    std::string magic;
+    int max_value = 0;
+    GreyImage image;
+    header >> magic >> image.width >> image.height >> max_value;
+    EXPECT_EQ(magic, "P5");
+    const std::size_t data_start = static_cast<std::size_t>(header.tellg()) + 1;
+    image.pixels = pgm.substr(data_start);
+    EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width * image.height));
+    return image;
+}
+
+// Millimetres from the left edge of the leftmost dark pixel to the right edge of the
+// rightmost one, or -1 when nothing is dark.
+double dark_span_mm(const GreyImage &image) {
+    int left = image.width, right = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.dark(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < 0 ? -1.0 : (right - left + 1) * kPixelMm;
+}
+
+class PdfExport : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::filesystem::path pdf = dir / "out.pdf";
+    AirfoilProfile profile = profile_12_percent();
+};
+
+// --- The document as other programs read it ---
+
+struct DocumentCase {
+    const char *kind;
+    std::function<void(const std::filesystem::path &)> write;
+    std::string title;
+    std::vector<std::string> page_sizes;
+};
+
+TEST_F(PdfExport, EveryDocumentAsksForNoScalingAndHasItsTitleAndPlainA4Pages) {
+    const AirfoilProfile p = profile;
+    const std::vector<DocumentCase> cases = {
+        {"template",
+         [&](auto &path) { generate_airfoil_template_pdf(path, "P12", p.upper, p.lower, 150.0); },
+         "P12 - template",
+         {kLandscape}},
+        {"series",
+         [&](auto &path) {
+             generate_airfoil_series_pdf(path, "P12", p.upper, p.lower, {150, 200, 150});
+         },
+         "P12 - series",
+         {kPortrait, kLandscape, kPortrait}},
+        {"variants",
+         [&](auto &path) { generate_airfoil_variants_series_pdf(path, {variant_at(150)}); },
+         "Airfoil series",
+         {kPortrait}},
+        {"variants titled",
+         [&](auto &path) { generate_airfoil_variants_series_pdf(path, {variant_at(150)}, "A to B"); },
+         "A to B",
+         {kPortrait}},
+        {"calibration",
+         [&](auto &path) { generate_pdf_calibration_template(path); },
+         "PDF calibration template",
+         {kPortrait}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto first = dir / (std::string(c.kind) + "1.pdf");
+        const auto second = dir / (std::string(c.kind) + "2.pdf");
+        c.write(first);
+        c.write(second);
+
+        const PdfInfo info = read_pdf_info(first);
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.pages, static_cast<int>(c.page_sizes.size()));
+        EXPECT_EQ(info.page_sizes, c.page_sizes);
+        EXPECT_EQ(info.rotations, std::vector<int>(c.page_sizes.size(), 0));
+        EXPECT_FALSE(info.has_creation_date);
+        EXPECT_THAT(run_output({"qpdf", "--json", first.string()}), HasSubstr(R"("/PrintScaling": "/None")"));
+        EXPECT_EQ(test::read_file(first), test::read_file(second)) << "output is not deterministic";
+    }
+}
+
+TEST_F(PdfExport, MediaBoxesAreExactA4InPoints) {
+    generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, {150, 200});
+    const std::string json = run_output({"qpdf", "--json=2", "--json-key=qpdf", pdf.string()});
+    std::vector<std::vector<double>> boxes;
+    const std::regex media_box(R"("/MediaBox": \[\s*([-\d.]+),\s*([-\d.]+),\s*([-\d.]+),\s*([-\d.]+)\s*\])");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), media_box); it != std::sregex_iterator();
+         ++it) {
+        boxes.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    const double short_side = 210 * kPt, long_side = 297 * kPt;
+    EXPECT_THAT(boxes[0], ElementsAre(0, 0, ::testing::DoubleNear(short_side, 1e-4),
+                                      ::testing::DoubleNear(long_side, 1e-4)));
+    EXPECT_THAT(boxes[1], ElementsAre(0, 0, ::testing::DoubleNear(long_side, 1e-4),
+                                      ::testing::DoubleNear(short_side, 1e-4)));
+}
+
+TEST_F(PdfExport, NamesOutsideAsciiReachTitleExactlyAndLabelsInHelvetica) {
+    const std::string name = "Żuraw ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ é 翼 🙂 (a\\b)";
+    generate_airfoil_template_pdf(pdf, name, profile.upper, profile.lower, 150.0);
+    EXPECT_EQ(read_pdf_info(pdf).title, name + " - template");
+    EXPECT_THAT(page_text(pdf, 1),
+                HasSubstr("Profil: Żuraw ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ é ? ? (a\\b) | Cieciwa: 150.00 mm"));
+
+    const std::string invalid = "Zl\xC5"; // cut short in the middle of a letter
+    generate_airfoil_series_pdf(pdf, invalid, profile.upper, profile.lower, {150});
+    EXPECT_EQ(read_pdf_info(pdf).title, "Zl\xEF\xBF\xBD - series");
+    EXPECT_THAT(page_text(pdf, 1), HasSubstr("#1 | Profil: Zl? | Cieciwa: 150.00 mm"));
+}
+
+TEST_F(PdfExport, LabelsShowTheDisplayChordAndTheRulerText) {
+    generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, {103.092784, 123.711341},
+                                std::vector<double>{100.0, 120.0});
+    const std::string text = page_text(pdf, 1);
+    EXPECT_THAT(text, HasSubstr("#1 | Profil: P12 | Cieciwa: 100.00 mm"));
+    EXPECT_THAT(text, HasSubstr("#2 | Profil: P12 | Cieciwa: 120.00 mm"));
+    EXPECT_THAT(text, HasSubstr("100 mm"));
+
+    generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 103.092784);
+    EXPECT_THAT(page_text(pdf, 1), HasSubstr("Profil: P12 | Cieciwa: 103.09 mm"));
+    EXPECT_THAT(page_text(pdf, 1), Not(HasSubstr("#")));
+}
+
+// --- Page layout of a series ---
+
+struct LayoutCase {
+    const char *name;
+    std::vector<double> chords;
+    std::vector<std::string> pages;
+};
+
+TEST_F(PdfExport, SeriesFillsPortraitSlotsTopFirstAndGivesLongProfilesLandscapePages) {
+    const std::vector<LayoutCase> cases = {
+        {"five portrait", {150, 150, 150, 150, 150}, {"P 1/2", "P 3/4", "P 5/-"}},
+        {"mixed", {150, 200, 150, 150, 150}, {"P 1/-", "L 2", "P 3/4", "P 5/-"}},
+        {"landscape first", {200, 200}, {"L 1", "L 2"}},
+        {"landscape then portrait", {200, 150, 150, 150}, {"L 1", "P 2/3", "P 4/-"}},
+        {"one", {150}, {"P 1/-"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, c.chords);
+        EXPECT_EQ(page_layout(pdf), c.pages);
+    }
+}
+
+// --- Fit ---
+
+TEST(ProfileFitsSlot, BoundsAreInclusiveAndUnusableOutlinesNeverFit) {
+    const double portrait_w = 186 * kPt, portrait_h = (297 * kPt - 24 * kPt - 8 * kPt) / 2;
+    const double landscape_w = 273 * kPt, landscape_h = 186 * kPt;
+    const std::vector<Point> unit_line = {{0, 0}, {1, 0}};
+    const std::vector<Point> unit_square_side = {{0, 0}, {1, 1}}; // as high as long
+
+    EXPECT_TRUE(_profile_fits_slot(unit_line, {}, 180.0, portrait_w, portrait_h));
+    EXPECT_FALSE(_profile_fits_slot(unit_line, {}, 180.001, portrait_w, portrait_h));
+    EXPECT_TRUE(_profile_fits_slot(unit_line, {}, 267.0, landscape_w, landscape_h));
+    EXPECT_FALSE(_profile_fits_slot(unit_line, {}, 267.001, landscape_w, landscape_h));
+    EXPECT_TRUE(_profile_fits_slot(unit_square_side, {}, 119.5, portrait_w, portrait_h));
+    EXPECT_FALSE(_profile_fits_slot(unit_square_side, {}, 119.501, portrait_w, portrait_h));
+
+    // A flat drawing counts as 1 mm high: it fits only where the area is at least that high.
+    EXPECT_TRUE(_profile_fits_slot(unit_line, {}, 10.0, 20 * kPt, 14.001 * kPt));
+    EXPECT_FALSE(_profile_fits_slot(unit_line, {}, 10.0, 20 * kPt, 13.999 * kPt));
+
+    EXPECT_FALSE(_profile_fits_slot({{0, 0}}, {}, 10.0, portrait_w, portrait_h));
+    EXPECT_FALSE(_profile_fits_slot({}, {}, 10.0, portrait_w, portrait_h));
+    EXPECT_FALSE(_profile_fits_slot({{0, 0}, {NAN, 0}, {1, 0}}, {}, 10.0, portrait_w, portrait_h));
+    EXPECT_FALSE(_profile_fits_slot({{0, 0}, {0.5, INFINITY}, {1, 0}}, {}, 10.0, portrait_w, portrait_h));
+}
+
+TEST_F(PdfExport, TwelvePercentProfileAtTheLimitsOfEachSlot) {
+    generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 270.0);
+    EXPECT_EQ(read_pdf_info(pdf).pages, 1);
+    generate_airfoil_template_pdf(pdf, "P12", std::vector<Point>{{0, 0}, {1, 0}}, {}, 271.0);
+    EXPECT_EQ(read_pdf_info(pdf).pages, 1) << "a drawing exactly as wide as the area fits";
+
+    const AirfoilProfile p = profile;
+    const auto series_at = [&](double chord) {
+        generate_airfoil_series_pdf(pdf, "P12", p.upper, p.lower, {chord});
+        return read_pdf_info(pdf).page_sizes;
+    };
+    EXPECT_EQ(series_at(150), std::vector<std::string>{kPortrait});
+    EXPECT_EQ(series_at(180), std::vector<std::string>{kPortrait});
+    EXPECT_EQ(series_at(200), std::vector<std::string>{kLandscape});
+    EXPECT_EQ(series_at(267), std::vector<std::string>{kLandscape});
+}
+
+// --- Failures: message, and nothing written ---
+
+struct FailureCase {
+    const char *name;
+    std::function<void(const std::filesystem::path &)> write;
+    std::string message;
+};
+
+TEST_F(PdfExport, FailuresHaveTheirMessageAndLeaveAnExistingFileUnchanged) {
+    const AirfoilProfile p = profile;
+    const std::vector<Point> one_point = {{0.5, 0.0}};
+    const std::vector<FailureCase> cases = {
+        {"template chord 0", [&](auto &f) { generate_airfoil_template_pdf(f, "P", p.upper, p.lower, 0.0); },
+         "Cieciwa musi byc wieksza od 0."},
+        {"template chord -1", [&](auto &f) { generate_airfoil_template_pdf(f, "P", p.upper, p.lower, -1.0); },
+         "Cieciwa musi byc wieksza od 0."},
+        {"template chord NaN", [&](auto &f) { generate_airfoil_template_pdf(f, "P", p.upper, p.lower, NAN); },
+         "Cieciwa musi byc wieksza od 0."},
+        {"template 275", [&](auto &f) { generate_airfoil_template_pdf(f, "P", p.upper, p.lower, 275.0); },
+         "Profil dla cieciwy 275.00 mm nie miesci sie w obszarze strony A4."},
+        {"template one point", [&](auto &f) { generate_airfoil_template_pdf(f, "P", one_point, {}, 150.0); },
+         "Profil ma za malo punktow do rysowania."},
+        {"template infinite point",
+         [&](auto &f) {
+             generate_airfoil_template_pdf(f, "P", {{0, 0}, {0.5, INFINITY}, {1, 0}}, {}, 150.0);
+         },
+         "Profil dla cieciwy 150.00 mm nie miesci sie w obszarze strony A4."},
+        {"series no chords", [&](auto &f) { generate_airfoil_series_pdf(f, "P", p.upper, p.lower, {}); },
+         "Brak cieciw do wygenerowania."},
+        {"series chord 0",
+         [&](auto &f) {
+             generate_airfoil_series_pdf(f, "P", p.upper, p.lower, {150, 0});
+         },
+         "Kazda cieciwa musi byc wieksza od 0."},
+        {"series 270", [&](auto &f) { generate_airfoil_series_pdf(f, "P", p.upper, p.lower, {270}); },
+         "Profil dla cieciwy 270.00 mm nie miesci sie na stronie A4."},
+        {"series one point", [&](auto &f) { generate_airfoil_series_pdf(f, "P", one_point, {}, {150}); },
+         "Profil dla cieciwy 150.00 mm nie miesci sie na stronie A4."},
+        {"variants none", [&](auto &f) { generate_airfoil_variants_series_pdf(f, {}); },
+         "Brak profili do wygenerowania."},
+        {"variants last chord 0",
+         [&](auto &f) {
+             generate_airfoil_variants_series_pdf(f, {variant_at(150), variant_at(150), variant_at(0)});
+         },
+         "Kazda cieciwa musi byc wieksza od 0."},
+        {"chord checked before display chords",
+         [&](auto &f) {
+             generate_airfoil_variants_series_pdf(f, {variant_at(150), variant_at(-5)}, "T",
+                                                  std::vector<double>{150});
+         },
+         "Kazda cieciwa musi byc wieksza od 0."},
+        {"display chords one short",
+         [&](auto &f) {
+             generate_airfoil_variants_series_pdf(f, {variant_at(150), variant_at(150)}, "T",
+                                                  std::vector<double>{150});
+         },
+         "Liczba cieciw opisowych musi odpowiadac liczbie profili."},
+        {"display chords one too many",
+         [&](auto &f) {
+             generate_airfoil_series_pdf(f, "P", p.upper, p.lower, {150}, std::vector<double>{150, 1});
+         },
+         "Liczba cieciw opisowych musi odpowiadac liczbie profili."},
+        {"third variant fits nowhere",
+         [&](auto &f) {
+             generate_airfoil_variants_series_pdf(f, {variant_at(150), variant_at(200), variant_at(300.004)});
+         },
+         "Profil dla cieciwy 300.00 mm nie miesci sie na stronie A4."},
+        {"calibration length 0", [&](auto &f) { generate_pdf_calibration_template(f, 0.0); },
+         "Dlugosc kalibracji musi byc wieksza od 0."},
+        {"calibration length -3", [&](auto &f) { generate_pdf_calibration_template(f, -3.0); },
+         "Dlugosc kalibracji musi byc wieksza od 0."},
+        {"calibration factor 1.9", [&](auto &f) { generate_pdf_calibration_template(f, 100.0 * 1.9); },
+         "Linia kalibracji nie miesci sie na stronie A4."},
+        {"calibration just over 186 mm", [&](auto &f) { generate_pdf_calibration_template(f, 186.0001); },
+         "Linia kalibracji nie miesci sie na stronie A4."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(pdf, "previous file");
+        try {
+            c.write(pdf);
+            ADD_FAILURE() << "no error";
+        } catch (const PdfGenerationError &error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        EXPECT_EQ(test::read_file(pdf), "previous file");
+        EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"out.pdf"});
+    }
+}
+
+TEST_F(PdfExport, FailedWriteIsAFileErrorAndLeavesNoFile) {
+    const auto missing = dir / "no such folder" / "out.pdf";
+    EXPECT_THROW(generate_airfoil_template_pdf(missing, "P", profile.upper, profile.lower, 150.0),
+                 FileIoError);
+    EXPECT_THROW(generate_pdf_calibration_template(missing), FileIoError);
+    EXPECT_TRUE(test::list_directory(dir.path()).empty());
+}
+
+TEST_F(PdfExport, CalibrationLineUpTo186MmIsDrawn) {
+    for (double length : {100.0 * 1.8, 186.0, 0.5}) {
+        SCOPED_TRACE(length);
+        generate_pdf_calibration_template(pdf, length);
+        EXPECT_EQ(read_pdf_info(pdf).pages, 1);
+    }
+}
+
+// --- What is drawn ---
+
+const std::vector<std::string> kStyleOperators = {"RG", "rg", "w", "re", "S", "f", "Tf", "Tj", "c"};
+
+TEST_F(PdfExport, SlotDrawsFrameLabelRulerZeroLineAndOutlineInOrderAndStyle) {
+    generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 150.0);
+    std::vector<std::string> lines = operator_lines(page_content(pdf, 1), kStyleOperators);
+    // The outline's curve segments all look alike; keep the first.
+    const auto first_curve =
+        std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.back() == 'c'; });
+    ASSERT_NE(first_curve, lines.end());
+    const std::size_t curves =
+        std::count_if(lines.begin(), lines.end(), [](auto &l) { return l.back() == 'c'; });
+    EXPECT_EQ(curves, 80u) << "one segment between each pair of the 81 outline points";
+    lines.erase(std::remove_if(first_curve + 1, lines.end(), [](auto &l) { return l.back() == 'c'; }),
+                lines.end());
+    *first_curve = "c";
+
+    EXPECT_THAT(lines,
+                ElementsAre("0.85 0.85 0.85 RG", "0.6 w", "28.34646 28.34646 785.19684 538.5827 re", "S",
+                            "0.15 0.15 0.15 rg", "/F1 9 Tf", "(Profil: P12 | Cieciwa: 150.00 mm) Tj",
+                            "0.2 0.2 0.2 RG", "0.8 w", "S", "S", "S", "/F1 8 Tf", "(100 mm) Tj",
+                            "0.75 0.75 0.75 RG", "0.5 w", "S", "0.1 0.1 0.1 RG", "1 w", "c", "S", "S"));
+}
+
+TEST_F(PdfExport, LabelRulerAndRulerTextSitOnTheHeaderBaseline) {
+    // Portrait top slot at (12 mm, 152.5 mm), 186 x 132.5 mm; ruler 100 mm x 103.092784 / 100.
+    generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, {103.092784},
+                                std::vector<double>{100});
+    const std::string content = page_content(pdf, 1);
+    const double slot_x = 12 * kPt, baseline = (152.5 + 132.5 - 7) * kPt + 1.0;
+    const double ruler_end = slot_x + (186 - 3) * kPt, ruler_length = 103.092784 * kPt;
+
+    const auto td = operator_lines(content, {"Td"});
+    ASSERT_EQ(td.size(), 2u);
+    EXPECT_THAT(numbers_in(td[0]), ElementsAre(::testing::DoubleNear(slot_x + 3 * kPt, 1e-3),
+                                               ::testing::DoubleNear(baseline, 1e-3)));
+    EXPECT_NEAR(numbers_in(td[1])[1], baseline + 3.0, 1e-3);
+    // A reader measures "100 mm" with Helvetica's widths: it ends at the ruler's right end.
+    const std::vector<TextLine> texts = text_lines(pdf, 1);
+    const auto ruler_text =
+        std::find_if(texts.begin(), texts.end(), [](auto &t) { return t.text == "100 mm"; });
+    ASSERT_NE(ruler_text, texts.end());
+    EXPECT_NEAR(ruler_text->x_max, ruler_end, 1e-3);
+
+    const auto moves = operator_lines(content, {"m"});
+    const auto lines = operator_lines(content, {"l"});
+    ASSERT_GE(moves.size(), 3u);
+    EXPECT_THAT(numbers_in(moves[0]), ElementsAre(::testing::DoubleNear(ruler_end - ruler_length, 1e-3),
+                                                  ::testing::DoubleNear(baseline, 1e-3)));
+    EXPECT_THAT(numbers_in(lines[0]),
+                ElementsAre(::testing::DoubleNear(ruler_end, 1e-3), ::testing::DoubleNear(baseline, 1e-3)));
+    EXPECT_THAT(numbers_in(moves[1]), ElementsAre(::testing::DoubleNear(ruler_end - ruler_length, 1e-3),
+                                                  ::testing::DoubleNear(baseline - 2.0, 1e-3)));
+    EXPECT_THAT(numbers_in(lines[2]), ElementsAre(::testing::DoubleNear(ruler_end, 1e-3),
+                                                  ::testing::DoubleNear(baseline + 2.0, 1e-3)));
+}
+
+TEST_F(PdfExport, RulerIsLeftOutWhenLongerThanTheSlotAllows) {
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        bool has_ruler;
+    };
+    const AirfoilProfile p = profile;
+    const std::vector<Case> cases = {
+        // Portrait slots hold a ruler up to 180 mm, landscape series slots 267 mm, the template 271 mm.
+        {"portrait 1.8",
+         [&] { generate_airfoil_series_pdf(pdf, "P", p.upper, p.lower, {180}, std::vector{100.0}); }, true},
+        {"portrait 1.81",
+         [&] { generate_airfoil_series_pdf(pdf, "P", p.upper, p.lower, {150}, std::vector{150 / 1.81}); },
+         false},
+        {"landscape 2.66",
+         [&] { generate_airfoil_series_pdf(pdf, "P", p.upper, p.lower, {200}, std::vector{200 / 2.66}); },
+         true},
+        {"landscape 2.68",
+         [&] { generate_airfoil_series_pdf(pdf, "P", p.upper, p.lower, {200}, std::vector{200 / 2.68}); },
+         false},
+        {"template 2.7", [&] { generate_airfoil_template_pdf(pdf, "P", p.upper, p.lower, 150, 150 / 2.7); },
+         true},
+        {"template 2.72", [&] { generate_airfoil_template_pdf(pdf, "P", p.upper, p.lower, 150, 150 / 2.72); },
+         false},
+        {"display chord 0 gives 100 mm",
+         [&] { generate_airfoil_template_pdf(pdf, "P", p.upper, p.lower, 260, 0.0); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const std::string content = page_content(pdf, 1);
+        EXPECT_EQ(content.find("(100 mm) Tj") != std::string::npos, c.has_ruler);
+        EXPECT_EQ(operator_lines(content, {"RG"}).size(), c.has_ruler ? 4u : 3u);
+    }
+}
+
+// Draws the points on a fresh page and gives the path operators written.
+std::vector<std::string> curve_operators(const std::filesystem::path &pdf, const std::vector<Point> &points) {
+    PdfDocument doc("curve");
+    doc.add_page(200, 200);
+    _draw_smooth_curve_through_points(doc, points);
+    write_file_atomically(pdf, doc.to_bytes());
+    return operator_lines(page_content(pdf, 1), {"m", "l", "c", "S", "h", "f"});
+}
+
+TEST_F(PdfExport, SmoothCurvePassesThroughEveryPointAndClosesAnOpenEndStraight) {
+    EXPECT_THAT(curve_operators(pdf, {}), ElementsAre());
+    EXPECT_THAT(curve_operators(pdf, {{10, 10}}), ElementsAre());
+    EXPECT_THAT(curve_operators(pdf, {{10, 10}, {50, 20}}), ElementsAre("10 10 m", "50 20 l", "S"));
+
+    // Catmull-Rom: C1 = P[i] + (P[i+1] - P[i-1]) / 6, C2 = P[i+1] - (P[i+2] - P[i]) / 6, with
+    // the missing neighbours at the ends replaced by the end points themselves.
+    EXPECT_THAT(curve_operators(pdf, {{0, 0}, {60, 60}, {120, 0}, {60, -60}}),
+                ElementsAre("0 0 m", "10 10 40 60 60 60 c", "80 60 120 20 120 0 c", "120 -20 70 -50 60 -60 c",
+                            "S", "60 -60 m", "0 0 l", "S"));
+
+    // Ends within 1e-6 pt of each other are one point: no closing segment.
+    EXPECT_THAT(curve_operators(pdf, {{0, 0}, {60, 60}, {120, 0}, {0.0000009, -0.0000009}}),
+                ElementsAre("0 0 m", ::testing::_, ::testing::_, ::testing::_, "S"));
+    EXPECT_EQ(curve_operators(pdf, {{0, 0}, {60, 60}, {120, 0}, {0, 0.0000011}}).size(), 8u);
+}
+
+TEST_F(PdfExport, ClosedOutlineGetsNoClosingSegmentAndOpenOneGetsOne) {
+    const AirfoilProfile closed = profile_12_percent(false);
+    generate_airfoil_template_pdf(pdf, "P", closed.upper, closed.lower, 150.0);
+    EXPECT_EQ(operator_lines(page_content(pdf, 1), {"l"}).size(), 4u) << "ruler, two ticks, zero line";
+    generate_airfoil_template_pdf(pdf, "P", profile.upper, profile.lower, 150.0);
+    EXPECT_EQ(operator_lines(page_content(pdf, 1), {"l"}).size(), 5u);
+}
+
+TEST_F(PdfExport, FlatPlateLiesOnTheZeroLineHalfAMillimetreBelowTheMiddle) {
+    generate_airfoil_template_pdf(pdf, "P", {{1, 0}, {0.5, 0}, {0, 0}}, {}, 100.0);
+    const std::string content = page_content(pdf, 1);
+    const double middle = (10 + 3 + 177.0 / 2) * kPt;
+    const auto moves = operator_lines(content, {"m"});
+    ASSERT_EQ(moves.size(), 6u); // ruler, ticks, zero line, outline, closing segment
+    EXPECT_NEAR(numbers_in(moves[3])[1], middle - 0.5 * kPt, 1e-3);
+    EXPECT_NEAR(numbers_in(moves[4])[1], middle - 0.5 * kPt, 1e-3);
+    EXPECT_NEAR(numbers_in(moves[4])[0], (10 + 3 + (271 - 100) / 2.0 + 100) * kPt, 1e-3);
+}
+
+// --- Measured on rendered pages: what the builder gets on paper ---
+
+struct Measured {
+    double outline_mm;
+    double ruler_mm;
+};
+
+// Renders a slot's profile band and its ruler band. The outline's outer edges lie half its
+// 1 pt line width outside the chord (its leading edge is vertical, its trailing edge is the
+// straight closing segment); the ruler's ticks are 0.8 pt wide.
+Measured measure_slot(const std::filesystem::path &pdf, int page, double page_height, double slot_x,
+                      double slot_y, double slot_w, double slot_h, double profile_height_mm) {
+    const double area_bottom = slot_y + 3 * kPt;
+    const double area_h = slot_h - 7 * kPt - 6 * kPt;
+    const double band_h = (profile_height_mm + 2.0) * kPt;
+    const GreyImage outline = render_area(pdf, page, page_height, slot_x + 1 * kPt,
+                                          area_bottom + (area_h - band_h) / 2, slot_w - 2 * kPt, band_h);
+    const double baseline = slot_y + slot_h - 7 * kPt + 1.0;
+    // Just below the ruler line, where only the ticks reach; right of the label.
+    const double ruler_left = slot_x + slot_w * 0.3;
+    const GreyImage ruler = render_area(pdf, page, page_height, ruler_left, baseline - 1.8,
+                                        slot_x + slot_w - 1 * kPt - ruler_left, 1.2);
+    return {dark_span_mm(outline) - 1.0 / kPt, dark_span_mm(ruler) - 0.8 / kPt};
+}
+
+TEST_F(PdfExport, PrintedChordAndRulerHaveTheirLengthsWithinOnePixel) {
+    // 12 % of the largest chord drawn below, plus its line width.
+    const double band = 0.12 * 150 + 1;
+    generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 150.0);
+    Measured m = measure_slot(pdf, 1, 210 * kPt, 10 * kPt, 10 * kPt, 277 * kPt, 190 * kPt, band);
+    EXPECT_NEAR(m.outline_mm, 150.0, kPixelMm);
+    EXPECT_NEAR(m.ruler_mm, 100.0, kPixelMm);
+
+    generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 103.092784, 100.0);
+    m = measure_slot(pdf, 1, 210 * kPt, 10 * kPt, 10 * kPt, 277 * kPt, 190 * kPt, band);
+    EXPECT_NEAR(m.outline_mm, 103.092784, kPixelMm);
+    EXPECT_NEAR(m.ruler_mm, 103.092784, kPixelMm);
+
+    // Series: the bottom slot of page 1 and the landscape page 2.
+    generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, {100, 103.092784, 206.185567},
+                                std::vector<double>{100, 100, 200});
+    m = measure_slot(pdf, 1, 297 * kPt, 12 * kPt, 12 * kPt, 186 * kPt, 132.5 * kPt, band);
+    EXPECT_NEAR(m.outline_mm, 103.092784, kPixelMm);
+    EXPECT_NEAR(m.ruler_mm, 103.092784, kPixelMm);
+    m = measure_slot(pdf, 2, 210 * kPt, 12 * kPt, 12 * kPt, 273 * kPt, 186 * kPt, 0.12 * 206.2 + 1);
+    EXPECT_NEAR(m.outline_mm, 206.185567, kPixelMm);
+    EXPECT_NEAR(m.ruler_mm, 103.0927835, kPixelMm);
+}
+
+TEST_F(PdfExport, PrintedCalibrationLineHasItsLengthWithinOnePixel) {
+    for (double length : {100.0, 103.092784, 180.0}) {
+        SCOPED_TRACE(length);
+        generate_pdf_calibration_template(pdf, length);
+        // Above the 1.8 pt line and below the heading, only the end marks (1.2 pt wide) and the
+        // middle mark reach.
+        const double y = 297 * kPt / 2;
+        const GreyImage marks = render_area(pdf, 1, 297 * kPt, 10 * kPt, y + 1.5, 190 * kPt, 3.0);
+        EXPECT_NEAR(dark_span_mm(marks) - 1.2 / kPt, length, kPixelMm);
+    }
+    // With the factor 1.0 the line runs from 55 mm to 155 mm at 148.5 mm height.
+    generate_pdf_calibration_template(pdf);
+    const auto lines = operator_lines(page_content(pdf, 1), {"m", "l"});
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(numbers_in(lines[0]),
+                ElementsAre(::testing::DoubleNear(55 * kPt, 1e-3), ::testing::DoubleNear(148.5 * kPt, 1e-3)));
+    EXPECT_THAT(numbers_in(lines[1]), ElementsAre(::testing::DoubleNear(155 * kPt, 1e-3),
+                                                  ::testing::DoubleNear(148.5 * kPt, 1e-3)));
+}
+
+TEST_F(PdfExport, CalibrationPageDrawsBackgroundLineMarksAndCentredTexts) {
+    generate_pdf_calibration_template(pdf);
+    const std::vector<std::string> lines =
+        operator_lines(page_content(pdf, 1), {"RG", "rg", "w", "re", "f", "S", "Tf", "Tj"});
+    EXPECT_THAT(lines,
+                ElementsAre("1 1 1 rg", "0 0 595.27557 841.88977 re", "f", "0 0 0 RG", "1.8 w", "S", "1.2 w",
+                            "S", "S", "S", "0.2 0.2 0.2 rg", "/F1 10 Tf", "(Szablon kalibracji PDF) Tj",
+                            "/F1 9 Tf", "(Oczekiwany wymiar od znacznika do znacznika: 100 mm) Tj",
+                            "/F1 9 Tf", "(Drukuj w skali 100% bez dopasowania do strony) Tj"));
+    const double y = 148.5 * kPt;
+    const auto td = operator_lines(page_content(pdf, 1), {"Td"});
+    ASSERT_EQ(td.size(), 3u);
+    EXPECT_NEAR(numbers_in(td[0])[1], y + 10, 1e-3);
+    EXPECT_NEAR(numbers_in(td[1])[1], y - 15, 1e-3);
+    EXPECT_NEAR(numbers_in(td[2])[1], y - 28, 1e-3);
+    for (const TextLine &text : text_lines(pdf, 1)) {
+        SCOPED_TRACE(text.text);
+        EXPECT_NEAR((text.x_min + text.x_max) / 2, 105 * kPt, 1e-3) << "centred on the page";
+    }
+}
+
+} // namespace
