@@ -2,7 +2,7 @@
 
 #include "file_io.h"
 #include "text/numbers.h"
-#include "text/utf8.h"
+#include "text/unicode_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "pdf_document.h"
 
-#include "text/utf8.h"
+#include "text/unicode_text.h"
 
 #include <cstdio>
 #include <hpdf.h>
@@ -57,7 +57,7 @@ std::string utf16be_with_bom(const std::string &utf8) {
         bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
         bytes.push_back(static_cast<char>(unit & 0xFF));
     };
-    for (char32_t code_point : decode_utf8(utf8)) {
+    for (char32_t code_point : decode_utf8_to_code_points(utf8)) {
         if (code_point >= 0x10000) {
             const char32_t offset = code_point - 0x10000;
             put_unit(0xD800 + (offset >> 10));
@@ -204,7 +204,7 @@ void PdfDocument::stroke_bezier_path(Point start, const std::vector<CubicSegment
 
 std::string PdfDocument::encode_for_font(const std::string &text) const {
     std::string bytes;
-    for (char32_t code_point : decode_utf8(text)) {
+    for (char32_t code_point : decode_utf8_to_code_points(text)) {
         if (code_point >= 0x20 && code_point <= 0x7E) {
             bytes.push_back(static_cast<char>(code_point));
         } else if (code_point < encoding_.size() && encoding_[code_point] != 0) {

@@ -105,6 +105,28 @@ std::string decode_utf8_dropping_invalid(std::string_view bytes) {
     return text;
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Decoded decoded = decode_at(bytes, at);
+        if (!decoded.valid) {
+            return false;
+        }
+        at += decoded.length;
+    }
+    return true;
+}
+
+std::u32string decode_utf8_to_code_points(std::string_view bytes) {
+    std::u32string code_points;
+    code_points.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Decoded decoded = decode_at(bytes, at);
+        code_points.push_back(decoded.valid ? decoded.code_point : U'\uFFFD');
+        at += decoded.length;
+    }
+    return code_points;
+}
+
 std::string_view strip_utf8_bom(std::string_view text) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (text.substr(0, bom.size()) == bom) {

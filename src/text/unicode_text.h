@@ -13,6 +13,13 @@ namespace velmora {
 // (stray continuation bytes, truncated or overlong sequences, surrogates, values above U+10FFFF).
 std::string decode_utf8_dropping_invalid(std::string_view bytes);
 
+// True when every byte belongs to a well-formed UTF-8 sequence.
+bool is_valid_utf8(std::string_view bytes);
+
+// The code points of the text; every byte that is not part of a well-formed sequence becomes
+// U+FFFD, so any byte string decodes and a damaged letter stays visible as one.
+std::u32string decode_utf8_to_code_points(std::string_view bytes);
+
 // Removes one leading UTF-8 byte-order mark, if any.
 std::string_view strip_utf8_bom(std::string_view text);
 

@@ -1,4 +1,4 @@
-#include "text/utf8.h"
+#include "text/unicode_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,6 @@ TEST(Utf8, AcceptsWellFormedTextAndDecodesEveryBadByteAsReplacement) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
-        EXPECT_TRUE(decode_utf8(c.bytes) == c.decoded);
+        EXPECT_TRUE(decode_utf8_to_code_points(c.bytes) == c.decoded);
     }
 }
