@@ -1,6 +1,6 @@
 #include "db.h"
 
-#include "text/numbers.h"
+#include "text/unicode_text.h"
 
 #include <sqlite3.h>
 
@@ -158,8 +158,9 @@ CoordinateTexts normalized_texts(const std::vector<Point> &upper, const std::vec
     return {_points_to_json(new_upper), _points_to_json(new_lower)};
 }
 
+// The same white space as every other text of the program is trimmed of, Unicode's included.
 std::string trimmed_name(const std::string &name) {
-    return std::string(trim_ascii(name));
+    return std::string(trim_unicode(name));
 }
 
 } // namespace

@@ -206,24 +206,21 @@ TEST_F(StoreTest, NameConflictsFailAndLeaveTheFileUnchanged) {
     const std::string before = test::read_file(db_path);
     struct Attempt {
         const char *what;
-        std::function<void()> write;
+        std::optional<std::int64_t> updated_id; // none: add a profile
+        std::string name;
     } conflicts[] = {
-        {"add, same name",
-         [&] {
-             db.add_profile("Clark Y", {{0, 0}, {1, 0}}, {});
-         }},
-        {"add, same name after trimming",
-         [&] {
-             db.add_profile("  Clark Y \n", {{0, 0}, {1, 0}}, {});
-         }},
-        {"update taking another's name",
-         [&] {
-             db.update_profile(2, " Clark Y", {{0, 0}, {1, 0}}, {});
-         }},
+        {"add, same name", std::nullopt, "Clark Y"},
+        {"add, same name after trimming", std::nullopt, "  Clark Y \n"},
+        {"add, same name after trimming Unicode white space", std::nullopt, "\u3000Clark Y\u00a0\u2029"},
+        {"update taking another's name", 2, " Clark Y"},
     };
     for (const auto &attempt : conflicts) {
         try {
-            attempt.write();
+            if (attempt.updated_id) {
+                db.update_profile(*attempt.updated_id, attempt.name, {{0, 0}, {1, 0}}, {});
+            } else {
+                db.add_profile(attempt.name, {{0, 0}, {1, 0}}, {});
+            }
             ADD_FAILURE() << attempt.what << ": no error";
         } catch (const ProfileNameConflictError &error) {
             EXPECT_STREQ(error.what(), "Profil o takiej nazwie juz istnieje.") << attempt.what;
@@ -369,18 +366,16 @@ TEST_F(StoreTest, OnlyTheNameConstraintBecomesANameConflict) {
     db.add_profile("A", kUpper, kLower);
     const std::string before = test::read_file(db_path);
     struct Attempt {
-        std::function<void()> write;
+        const char *name;
+        Points upper;
         const char *message;
     } attempts[] = {
-        {[&] { db.add_profile("B", kUpper, kLower); }, "UNIQUE constraint failed: profiles.upper_coords"},
-        {[&] {
-             db.add_profile("far too long", {{0, 0}, {1, 0}}, {});
-         },
-         "CHECK constraint failed: length(name) < 10"},
+        {"B", kUpper, "UNIQUE constraint failed: profiles.upper_coords"},
+        {"far too long", {{0, 0}, {1, 0}}, "CHECK constraint failed: length(name) < 10"},
     };
     for (const auto &attempt : attempts) {
         try {
-            attempt.write();
+            db.add_profile(attempt.name, attempt.upper, kLower);
             ADD_FAILURE() << attempt.message;
         } catch (const ProfileNameConflictError &) {
             ADD_FAILURE() << "name conflict instead of " << attempt.message;
