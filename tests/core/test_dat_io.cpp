@@ -1,7 +1,9 @@
 #include "dat_io.h"
+#include "db.h"
 #include "file_io.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <charconv>
 #include <gtest/gtest.h>
 
@@ -361,6 +363,66 @@ TEST(ImportDatFile, BothLayoutsOfOneProfileGiveTheSamePoints) {
     const std::vector<Point> selig_upper_from_le(selig.upper.rbegin(), selig.upper.rend());
     EXPECT_EQ(describe(blocks.upper), describe(selig_upper_from_le));
     EXPECT_EQ(describe(blocks.lower), describe(selig.lower));
+}
+
+} // namespace
+
+namespace {
+
+// The path a builder takes: each published file is imported, stored (normalised) and listed.
+TEST(ImportDatFile, PublishedFilesAreStoredOnAUnitChord) {
+    const test::TempDir dir;
+    AirfoilDatabase db(dir / "database.sqlite");
+    for (const auto &f : kPublishedFiles) {
+        const auto content = import_dat_file(test::data_path(std::string("airfoils/") + f.file));
+        db.add_profile(f.file, content.upper, content.lower); // several files share a profile name
+    }
+    const auto listed = db.list_profiles();
+    ASSERT_EQ(listed.size(), std::size(kPublishedFiles));
+    for (const auto &f : kPublishedFiles) {
+        SCOPED_TRACE(f.file);
+        const auto profile =
+            std::find_if(listed.begin(), listed.end(), [&](const auto &p) { return p.name == f.file; });
+        ASSERT_NE(profile, listed.end());
+        ASSERT_EQ(profile->upper.size(), f.upper_count);
+        ASSERT_EQ(profile->lower.size(), f.lower_count);
+        // Leading edge at (0, 0), shared by the upper surface's end and the lower surface's start.
+        EXPECT_NEAR(profile->upper.back().x, 0.0, 1e-12);
+        EXPECT_NEAR(profile->upper.back().y, 0.0, 1e-12);
+        EXPECT_NEAR(profile->lower.front().x, 0.0, 1e-12);
+        EXPECT_NEAR(profile->lower.front().y, 0.0, 1e-12);
+        // Trailing edge at (1, 0): the points there (two for a blunt edge) lie evenly about y = 0.
+        double y_sum = 0.0;
+        int at_trailing_edge = 0;
+        for (const auto &surface : {profile->upper, profile->lower}) {
+            for (const auto &p : surface) {
+                EXPECT_GE(p.x, 0.0);
+                EXPECT_LE(p.x, 1.0);
+                if (p.x > 1.0 - 1e-12) {
+                    y_sum += p.y;
+                    ++at_trailing_edge;
+                }
+            }
+        }
+        EXPECT_GE(at_trailing_edge, 1);
+        EXPECT_NEAR(y_sum / at_trailing_edge, 0.0, 1e-12);
+        EXPECT_NEAR(profile->upper.front().x, 1.0, 1e-12);
+        // A real profile is thicker above than below its chord.
+        EXPECT_GT(profile->upper[profile->upper.size() / 2].y, profile->lower[profile->lower.size() / 2].y);
+    }
+}
+
+TEST(ImportDatFile, BothLayoutsOfOneProfileAreStoredAlike) {
+    const test::TempDir dir;
+    AirfoilDatabase db(dir / "database.sqlite");
+    for (const char *file : {"naca4412.dat", "naca4412_lednicer.dat"}) {
+        const auto content = import_dat_file(test::data_path(std::string("airfoils/") + file));
+        db.add_profile(file, content.upper, content.lower);
+    }
+    const auto listed = db.list_profiles();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(describe(listed[0].upper), describe(listed[1].upper));
+    EXPECT_EQ(describe(listed[0].lower), describe(listed[1].lower));
 }
 
 } // namespace
