@@ -7,7 +7,6 @@
 
 namespace velmora {
 
-inline constexpr const char *kCalibrationFileName = "pdf_calibration.ini";
 inline constexpr double kDefaultScaleFactor = 1.0;
 
 // The factor stored in the file, or 1.0 when there is no usable one: no file, a file that

@@ -12,7 +12,7 @@ namespace {
 class CalibrationFile : public ::testing::Test {
 protected:
     test::TempDir dir;
-    std::filesystem::path file = dir / kCalibrationFileName;
+    std::filesystem::path file = dir / "pdf_calibration.ini";
 };
 
 TEST_F(CalibrationFile, MissingFileGivesOne) {
@@ -67,7 +67,7 @@ TEST_F(CalibrationFile, WritesThreeLinesWithTwelveDecimalsAndReadsThemBack) {
     write_calibration_factor(file, 100.0 / 97.0);
     EXPECT_EQ(test::read_file(file), "[calibration]" + nl + "scale_factor = 1.030927835052" + nl + nl);
     EXPECT_EQ(read_calibration_factor(file), 1.030927835052);
-    EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{kCalibrationFileName});
+    EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"pdf_calibration.ini"});
 
     // Too small to show in 12 decimals: written as zero, read back as unusable.
     write_calibration_factor(file, 4e-13);
@@ -76,10 +76,10 @@ TEST_F(CalibrationFile, WritesThreeLinesWithTwelveDecimalsAndReadsThemBack) {
 }
 
 TEST_F(CalibrationFile, FailedWriteIsAFileErrorAndLeavesNothingBehind) {
-    EXPECT_THROW(write_calibration_factor(dir / "missing" / kCalibrationFileName, 2.0), FileIoError);
+    EXPECT_THROW(write_calibration_factor(dir / "missing" / "pdf_calibration.ini", 2.0), FileIoError);
     std::filesystem::create_directory(file); // a folder in the file's place cannot be replaced
     EXPECT_THROW(write_calibration_factor(file, 2.0), FileIoError);
-    EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{kCalibrationFileName});
+    EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"pdf_calibration.ini"});
 }
 
 } // namespace
