@@ -22,14 +22,18 @@ std::unique_ptr<VelmoraApp> start_velmora(UserInteraction &ui, const std::filesy
     }
 }
 
-int run_app(int argc, char **argv) {
-    QApplication application(argc, argv);
-    QtUserInteraction ui;
-    const auto app = start_velmora(ui, get_application_dir());
+int run_velmora(UserInteraction &ui, const std::filesystem::path &app_dir, std::string build_date) {
+    const auto app = start_velmora(ui, app_dir, std::move(build_date));
     if (!app) {
         return 1;
     }
     return app->run();
+}
+
+int run_app(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QtUserInteraction ui;
+    return run_velmora(ui, get_application_dir());
 }
 
 } // namespace velmora

@@ -18,8 +18,12 @@ namespace velmora {
 std::unique_ptr<VelmoraApp> start_velmora(UserInteraction &ui, const std::filesystem::path &app_dir,
                                           std::string build_date = get_build_date_token());
 
-// The whole program: the Qt application, the main window, the event loop. Gives the exit
-// status: 0 after the window was closed, 1 when start-up failed.
+// Starts as above and runs the main window until it is closed. Gives the exit status: 0 after
+// the window was closed, 1 when start-up failed.
+int run_velmora(UserInteraction &ui, const std::filesystem::path &app_dir,
+                std::string build_date = get_build_date_token());
+
+// The whole program: the Qt application, then run_velmora on the application directory.
 int run_app(int argc, char **argv);
 
 } // namespace velmora
