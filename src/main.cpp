@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "gui/run_app.h"
 
-int main() {
-    std::puts("Velmora: the main window is being built; this executable does not show it yet.");
-    return 0;
+int main(int argc, char **argv) {
+    return velmora::run_app(argc, argv);
 }

@@ -222,6 +222,11 @@ void VelmoraApp::_build_content() {
     splitter->addWidget(right);
     splitter->setStretchFactor(0, kLeftPaneWeight);
     splitter->setStretchFactor(1, kRightPaneWeight);
+    // The preview has no natural width of its own, so the panes start at 1 : 3 of the width
+    // between the margins; the user's divider decides after that.
+    const int panes_width = kWindowWidth - 2 * kWindowMargin - splitter->handleWidth();
+    const int left_width = panes_width * kLeftPaneWeight / (kLeftPaneWeight + kRightPaneWeight);
+    splitter->setSizes({left_width, panes_width - left_width});
 
     search_field->installEventFilter(new EventHook(search_field, [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::KeyRelease) {
