@@ -47,6 +47,19 @@ std::vector<std::string> program_lines(const std::vector<std::string> &argv) {
     return lines;
 }
 
+// The save dialog of a series file of this kind ("PDF" or "DXF").
+void expect_save_dialog(const test::RecordedPrompt &prompt, const std::string &kind,
+                        const std::string &initial) {
+    const std::string extension = kind == "PDF" ? ".pdf" : ".dxf";
+    EXPECT_EQ(prompt.kind, "save");
+    EXPECT_EQ(prompt.save.title, "Zapisz serie przejsciowa " + kind);
+    EXPECT_EQ(prompt.save.default_extension, extension);
+    EXPECT_EQ(prompt.save.initial_file, initial);
+    ASSERT_EQ(prompt.save.types.size(), 1u);
+    EXPECT_EQ(prompt.save.types[0].label, kind);
+    EXPECT_EQ(prompt.save.types[0].pattern, "*" + extension);
+}
+
 class SeriesCommands : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -173,13 +186,7 @@ TEST_F(SeriesCommands, DxfSeriesDrawsTheTypedChordsWithTheirLabels) {
     ui.answer_file(target).answer_yes_no(true);
     run(&VelmoraApp::_generate_series_two_profiles_dxf);
 
-    const auto &save = ui.prompts().at(1).save;
-    EXPECT_EQ(save.title, "Zapisz serie przejsciowa DXF");
-    EXPECT_EQ(save.default_extension, ".dxf");
-    EXPECT_EQ(save.initial_file, "A_to_B_5.dxf");
-    ASSERT_EQ(save.types.size(), 1u);
-    EXPECT_EQ(save.types[0].label, "DXF");
-    EXPECT_EQ(save.types[0].pattern, "*.dxf");
+    expect_save_dialog(ui.prompts().at(1), "DXF", "A_to_B_5.dxf");
     EXPECT_THAT(ui.messages(),
                 ElementsAre(RecordedMessage{MessageKind::Information, "Sukces",
                                             "Wygenerowano serie przejsciowa 5 profili w pliku DXF."},
@@ -216,13 +223,7 @@ TEST_F(SeriesCommands, PdfSeriesIsDrawnAtCalibratedChordsAndLabelledWithTypedOne
     ui.answer_file(target).answer_yes_no(false);
     run(&VelmoraApp::_generate_series_two_profiles_pdf);
 
-    const auto &save = ui.prompts().at(1).save;
-    EXPECT_EQ(save.title, "Zapisz serie przejsciowa PDF");
-    EXPECT_EQ(save.default_extension, ".pdf");
-    EXPECT_EQ(save.initial_file, "A_to_C_5.pdf");
-    ASSERT_EQ(save.types.size(), 1u);
-    EXPECT_EQ(save.types[0].label, "PDF");
-    EXPECT_EQ(save.types[0].pattern, "*.pdf");
+    expect_save_dialog(ui.prompts().at(1), "PDF", "A_to_C_5.pdf");
     EXPECT_THAT(
         ui.messages(),
         ElementsAre(RecordedMessage{MessageKind::Information, "Sukces",
