@@ -1,23 +1,214 @@
-// Templates of the selected profile: one or a chord series, as PDF or DXF.
-// Placeholders until the commands are built: each entry says that it is not available yet.
+// Templates of the selected profile: one template or a chord series, as PDF or as DXF.
+// PDF chords pass through the print calibration; DXF chords are drawn as typed. Only the
+// writers' own errors are shown here: a file-system failure goes on to the command dispatcher,
+// so no success message ever follows a file that was not written.
+#include "dxf_export.h"
+#include "geometry/series.h"
 #include "gui/velmora_app.h"
+#include "pdf_export.h"
+#include "text/numbers.h"
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
 
 namespace velmora {
 
+namespace {
+
+// What differs between the PDF and the DXF commands besides the writer.
+struct TemplateFileKind {
+    const char *label;       // file type label, "PDF"
+    const char *extension;   // ".pdf"
+    const char *error_title; // the writer's errors are shown under this title
+};
+
+constexpr TemplateFileKind kPdf{"PDF", ".pdf", "Blad PDF"};
+constexpr TemplateFileKind kDxf{"DXF", ".dxf", "Blad DXF"};
+
+struct SeriesValues {
+    long long count = 0;
+    double first_chord_mm = 0.0;
+    double last_chord_mm = 0.0;
+};
+
+std::optional<double> ask_chord(UserInteraction &ui, QWidget *parent) {
+    return ui.ask_decimal(parent, "Cieciwa", "Podaj cieciwe w mm:", 0.01);
+}
+
+// Asks count, first and last chord in this order; the last chord is asked even for a count of 1.
+std::optional<SeriesValues> ask_series(UserInteraction &ui, QWidget *parent) {
+    const auto count = ui.ask_integer(parent, "Liczba profili", "Podaj liczbe profili do wygenerowania:", 1);
+    if (!count) {
+        return std::nullopt;
+    }
+    const auto first =
+        ui.ask_decimal(parent, "Pierwsza cieciwa", "Podaj cieciwe pierwszego profilu w mm:", 0.01);
+    if (!first) {
+        return std::nullopt;
+    }
+    const auto last =
+        ui.ask_decimal(parent, "Ostatnia cieciwa", "Podaj cieciwe ostatniego profilu w mm:", 0.01);
+    if (!last) {
+        return std::nullopt;
+    }
+    return SeriesValues{*count, *first, *last};
+}
+
+std::optional<std::filesystem::path> ask_target(UserInteraction &ui, QWidget *parent,
+                                                const TemplateFileKind &kind, const std::string &title,
+                                                const std::string &initial_stem) {
+    const SaveDialogOptions options{title,
+                                    kind.extension,
+                                    initial_stem + kind.extension,
+                                    {FileTypeFilter{kind.label, std::string("*") + kind.extension}}};
+    auto path = ui.ask_save_file(parent, options);
+    if (path && path->empty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::string single_template_stem(const AirfoilProfile &profile, double chord_mm) {
+    return profile.name + "_" + format_fixed(chord_mm, 1) + "mm";
+}
+
+std::string series_stem(const AirfoilProfile &profile, long long count) {
+    return profile.name + "_series_" + std::to_string(count);
+}
+
+// Runs the writer; its own error kind becomes an error box and a false result. Anything else
+// (a file that cannot be written) is left to the caller's caller.
+template <typename WriterError, typename Write>
+bool write_or_report(UserInteraction &ui, QWidget *parent, const TemplateFileKind &kind, Write write) {
+    try {
+        write();
+        return true;
+    } catch (const WriterError &error) {
+        ui.error(parent, kind.error_title, error.what());
+        return false;
+    }
+}
+
+} // namespace
+
 void VelmoraApp::_generate_selected_pdf() {
-    _show_function_unavailable();
+    const auto profile = _get_selected_profile();
+    if (!profile) {
+        ui.warning(root, "Brak wyboru", "Wybierz profil do wygenerowania PDF.");
+        return;
+    }
+    const auto chord_mm = ask_chord(ui, root);
+    if (!chord_mm) {
+        return;
+    }
+    const auto path =
+        ask_target(ui, root, kPdf, "Zapisz szablon PDF", single_template_stem(*profile, *chord_mm));
+    if (!path) {
+        return;
+    }
+    const double corrected_chord_mm = _apply_pdf_calibration(*chord_mm);
+    const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
+        generate_airfoil_template_pdf(*path, profile->name, profile->upper, profile->lower,
+                                      corrected_chord_mm, *chord_mm);
+    });
+    if (!written) {
+        return;
+    }
+    ui.information(root, "Sukces", "Szablon PDF zostal wygenerowany.");
+    _ask_open_generated_pdf(*path);
 }
 
 void VelmoraApp::_generate_selected_dxf() {
-    _show_function_unavailable();
+    const auto profile = _get_selected_profile();
+    if (!profile) {
+        ui.warning(root, "Brak wyboru", "Wybierz profil do wygenerowania DXF.");
+        return;
+    }
+    const auto chord_mm = ask_chord(ui, root);
+    if (!chord_mm) {
+        return;
+    }
+    const auto path =
+        ask_target(ui, root, kDxf, "Zapisz szablon DXF", single_template_stem(*profile, *chord_mm));
+    if (!path) {
+        return;
+    }
+    const bool written = write_or_report<DxfGenerationError>(ui, root, kDxf, [&] {
+        generate_airfoil_template_dxf(*path, profile->name, profile->upper, profile->lower, *chord_mm);
+    });
+    if (!written) {
+        return;
+    }
+    ui.information(root, "Sukces", "Szablon DXF zostal wygenerowany.");
+    _ask_open_generated_dxf(*path);
 }
 
 void VelmoraApp::_generate_series_pdf() {
-    _show_function_unavailable();
+    const auto profile = _get_selected_profile();
+    if (!profile) {
+        ui.warning(root, "Brak wyboru", "Wybierz profil do wygenerowania serii PDF.");
+        return;
+    }
+    const auto series = ask_series(ui, root);
+    if (!series) {
+        return;
+    }
+    const auto path =
+        ask_target(ui, root, kPdf, "Zapisz serie szablonow PDF", series_stem(*profile, series->count));
+    if (!path) {
+        return;
+    }
+    const std::vector<double> chords_mm =
+        _build_chord_series(series->first_chord_mm, series->last_chord_mm, series->count);
+    std::vector<double> corrected_chords_mm;
+    corrected_chords_mm.reserve(chords_mm.size());
+    for (const double chord_mm : chords_mm) {
+        corrected_chords_mm.push_back(_apply_pdf_calibration(chord_mm));
+    }
+    const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
+        generate_airfoil_series_pdf(*path, profile->name, profile->upper, profile->lower, corrected_chords_mm,
+                                    chords_mm);
+    });
+    if (!written) {
+        return;
+    }
+    // Two profiles to a portrait page; the writer reports no page count, so profiles that got a
+    // landscape page of their own are not counted separately.
+    const long long pages = (series->count + 1) / 2;
+    ui.information(root, "Sukces",
+                   "Wygenerowano serie " + std::to_string(series->count) + " profili w pliku PDF (" +
+                       std::to_string(pages) + " stron A4).");
+    _ask_open_generated_pdf(*path);
 }
 
 void VelmoraApp::_generate_series_dxf() {
-    _show_function_unavailable();
+    const auto profile = _get_selected_profile();
+    if (!profile) {
+        ui.warning(root, "Brak wyboru", "Wybierz profil do wygenerowania serii DXF.");
+        return;
+    }
+    const auto series = ask_series(ui, root);
+    if (!series) {
+        return;
+    }
+    const auto path =
+        ask_target(ui, root, kDxf, "Zapisz serie profili DXF", series_stem(*profile, series->count));
+    if (!path) {
+        return;
+    }
+    const std::vector<double> chords_mm =
+        _build_chord_series(series->first_chord_mm, series->last_chord_mm, series->count);
+    const bool written = write_or_report<DxfGenerationError>(ui, root, kDxf, [&] {
+        generate_airfoil_series_dxf(*path, profile->name, profile->upper, profile->lower, chords_mm);
+    });
+    if (!written) {
+        return;
+    }
+    ui.information(root, "Sukces",
+                   "Wygenerowano serie " + std::to_string(series->count) + " profili w pliku DXF.");
+    _ask_open_generated_dxf(*path);
 }
 
 } // namespace velmora
