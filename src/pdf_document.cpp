@@ -127,8 +127,8 @@ void PdfDocument::set_title(const std::string &title) {
         HPDF_Dict_Add(lib.doc->info, "Title", value);
     }
     throw_if_failed();
-    if (value == nullptr) {
-        throw PdfGenerationError("Nie udalo sie utworzyc dokumentu PDF (brak pamieci).");
+    if (value == nullptr) { // refused without a report, as for a title over the PDF string limit
+        throw PdfGenerationError("Nie udalo sie utworzyc dokumentu PDF (tytul jest za dlugi).");
     }
 }
 

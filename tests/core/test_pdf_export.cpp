@@ -510,6 +510,18 @@ TEST_F(PdfExport, FailedWriteIsAFileErrorAndLeavesNoFile) {
     EXPECT_TRUE(test::list_directory(dir.path()).empty());
 }
 
+TEST_F(PdfExport, TextTooLongForThePdfLibraryIsAPdfErrorAndLeavesNoFile) {
+    for (const std::string &name : {std::string(70000, 'A'), std::string(40000, '\xC5')}) {
+        try {
+            generate_airfoil_template_pdf(pdf, name, profile.upper, profile.lower, 150.0);
+            ADD_FAILURE() << "no error";
+        } catch (const PdfGenerationError &error) {
+            EXPECT_THAT(error.what(), ::testing::StartsWith("Nie udalo sie utworzyc dokumentu PDF ("));
+        }
+        EXPECT_TRUE(test::list_directory(dir.path()).empty());
+    }
+}
+
 TEST_F(PdfExport, CalibrationLineUpTo186MmIsDrawn) {
     for (double length : {100.0 * 1.8, 186.0, 0.5}) {
         SCOPED_TRACE(length);
