@@ -74,12 +74,16 @@ VelmoraApp::VelmoraApp(std::filesystem::path app_dir_, UserInteraction &ui_, std
     try {
         _refresh_profiles();
     } catch (...) {
-        delete window_.data();
+        _destroy_window();
         throw;
     }
 }
 
 VelmoraApp::~VelmoraApp() {
+    _destroy_window();
+}
+
+void VelmoraApp::_destroy_window() {
     if (window_) {
         _detach_handlers();
         delete window_.data();

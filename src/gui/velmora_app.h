@@ -116,6 +116,7 @@ private:
     void _clear_preview();
     void _run_guarded(const std::function<void()> &handler);
     void _detach_handlers();
+    void _destroy_window();
     void _forget_widgets();
     void _ask_open_generated(const std::filesystem::path &path, const std::string &file_kind);
     // Shown by a menu entry whose command is not built yet.
