@@ -9,7 +9,9 @@ namespace velmora {
 
 namespace {
 
-std::string system_reason(int error_number) { return std::strerror(error_number); }
+std::string system_reason(int error_number) {
+    return std::strerror(error_number);
+}
 
 std::string read_error(const std::filesystem::path &path, const std::string &reason) {
     return "Nie udalo sie odczytac pliku:\n" + path.string() + "\n" + reason;
@@ -19,13 +21,13 @@ std::string write_error(const std::filesystem::path &path, const std::string &re
     return "Nie udalo sie zapisac pliku:\n" + path.string() + "\n" + reason;
 }
 
+// A short hidden name in the target's folder: the rename stays within one file system, and a
+// long target name cannot push the temporary name past the file system's name limit.
 std::filesystem::path temporary_sibling(const std::filesystem::path &target) {
     static std::mt19937_64 generator{std::random_device{}()};
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(generator()));
-    std::filesystem::path temp = target;
-    temp += suffix;
-    return temp;
+    char name[40];
+    std::snprintf(name, sizeof name, ".velmora-%016llx.tmp", static_cast<unsigned long long>(generator()));
+    return target.parent_path() / name;
 }
 
 } // namespace

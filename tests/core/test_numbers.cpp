@@ -76,6 +76,14 @@ TEST(WriteFileAtomically, ReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
+TEST(WriteFileAtomically, TargetNameNearTheFileSystemLimit) {
+    test::TempDir dir;
+    const auto target = dir / (std::string(250, 'w') + ".dat");
+    write_file_atomically(target, "long name\n");
+    EXPECT_EQ(test::read_file(target), "long name\n");
+    EXPECT_EQ(test::list_directory(dir.path()).size(), 1u);
+}
+
 TEST(WriteFileAtomically, FailureKeepsExistingFileAndNamesThePath) {
     test::TempDir dir;
     const auto target = dir / "missing" / "out.txt";

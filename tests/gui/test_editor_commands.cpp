@@ -50,15 +50,7 @@ protected:
         app = std::make_unique<VelmoraApp>(dir.path(), ui);
     }
 
-    std::int64_t id_of(const std::string &name) const {
-        for (const auto &profile : app->db->list_profiles()) {
-            if (profile.name == name) {
-                return *profile.id;
-            }
-        }
-        ADD_FAILURE() << "no profile " << name;
-        return -1;
-    }
+    std::int64_t id_of(const std::string &name) const { return test::stored_profile_id(*app->db, name); }
 
     std::vector<std::string> stored_names() const {
         std::vector<std::string> names;

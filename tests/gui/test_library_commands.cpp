@@ -42,15 +42,7 @@ protected:
         app->_refresh_profiles();
     }
 
-    std::int64_t id_of(const std::string &name) {
-        for (const auto &profile : app->db->list_profiles()) {
-            if (profile.name == name) {
-                return *profile.id;
-            }
-        }
-        ADD_FAILURE() << "no stored profile " << name;
-        return -1;
-    }
+    std::int64_t id_of(const std::string &name) { return test::stored_profile_id(*app->db, name); }
 
     void select(const std::string &name) {
         app->_select_profile_by_id(id_of(name));

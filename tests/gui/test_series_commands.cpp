@@ -75,15 +75,7 @@ protected:
         app->_refresh_profiles();
     }
 
-    std::int64_t id_of(const std::string &name) {
-        for (const auto &profile : app->db->list_profiles()) {
-            if (profile.name == name) {
-                return *profile.id;
-            }
-        }
-        ADD_FAILURE() << "no stored profile " << name;
-        return -1;
-    }
+    std::int64_t id_of(const std::string &name) { return test::stored_profile_id(*app->db, name); }
 
     // Queues the series dialog: the action drives it; a dialog still open afterwards is closed
     // as by its close button.

@@ -1,8 +1,11 @@
 #include "test_support.h"
 
+#include "db.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -32,7 +35,8 @@ TempDir::~TempDir() {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -103,6 +107,16 @@ bool program_available(const std::string &program) {
         }
     }
     return false;
+}
+
+std::int64_t stored_profile_id(AirfoilDatabase &db, const std::string &name) {
+    for (const auto &profile : db.list_profiles()) {
+        if (profile.name == name) {
+            return *profile.id;
+        }
+    }
+    ADD_FAILURE() << "no stored profile " << name;
+    return -1;
 }
 
 std::vector<std::string> list_directory(const std::filesystem::path &dir) {

@@ -2,9 +2,14 @@
 // Small helpers shared by the tests: a temporary folder, whole-file reads and writes, and
 // running a real reader program (sqlite3, qpdf, pdftotext, /usr/bin/python3 with ezdxf).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace velmora {
+class AirfoilDatabase;
+}
 
 namespace velmora::test {
 
@@ -38,6 +43,9 @@ CommandResult run_program(const std::vector<std::string> &argv);
 
 // True when the program can be found on PATH or at the absolute path given.
 bool program_available(const std::string &program);
+
+// The id of the stored profile with exactly this name; fails the test and gives -1 when none.
+std::int64_t stored_profile_id(AirfoilDatabase &db, const std::string &name);
 
 // Lists the files of a directory by name, sorted.
 std::vector<std::string> list_directory(const std::filesystem::path &dir);
