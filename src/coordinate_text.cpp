@@ -1,9 +1,9 @@
 #include "coordinate_text.h"
 
+#include "text/numbers.h"
 #include "text/shortest_number.h"
 
 #include <charconv>
-#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -35,59 +35,11 @@ bool is_digit(char c) {
 }
 
 // A JSON number whose value lies beyond the range of a double, such as 1e400 or 1e-400, reads
-// as the double it rounds to: an infinity or a zero of its sign. Which of the two is decided
-// by whether the magnitude is at least 1, from the position of the first non-zero digit and
-// the exponent. `number` has passed the JSON grammar already.
+// as the double it rounds to: an infinity or a zero of its sign.
 double out_of_range_value(std::string_view number) {
-    const bool negative = number.front() == '-';
-    std::size_t i = negative ? 1 : 0;
-    // Decimal exponent of the first non-zero digit, before the written exponent is added.
-    std::int64_t position = 0;
-    bool found = false;
-    std::int64_t integral_digits = 0;
-    for (; i < number.size() && is_digit(number[i]); ++i) {
-        if (!found && number[i] != '0') {
-            found = true;
-            integral_digits = 0;
-        }
-        if (found) {
-            ++integral_digits;
-        }
-    }
-    if (found) {
-        position = integral_digits - 1;
-    }
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        for (std::int64_t place = -1; i < number.size() && is_digit(number[i]); ++i, --place) {
-            if (!found && number[i] != '0') {
-                found = true;
-                position = place;
-            }
-        }
-    }
-    std::int64_t exponent = 0;
-    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        bool negative_exponent = false;
-        if (number[i] == '+' || number[i] == '-') {
-            negative_exponent = number[i] == '-';
-            ++i;
-        }
-        // Saturates far beyond any exponent that matters, so that no digit count overflows it.
-        constexpr std::int64_t limit = std::int64_t{1} << 40;
-        for (; i < number.size(); ++i) {
-            if (exponent < limit) {
-                exponent = exponent * 10 + (number[i] - '0');
-            }
-        }
-        if (negative_exponent) {
-            exponent = -exponent;
-        }
-    }
-    const bool huge = found && position + exponent >= 0;
-    const double magnitude = huge ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -magnitude : magnitude;
+    const double magnitude =
+        _decimal_magnitude_at_least_one(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    return number.front() == '-' ? -magnitude : magnitude;
 }
 
 class CoordinateTextReader {

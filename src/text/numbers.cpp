@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace velmora {
@@ -12,7 +13,8 @@ std::string format_fixed(double value, int decimals) {
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     }
     char buffer[512];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc{}) {
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     }
@@ -21,11 +23,13 @@ std::string format_fixed(double value, int decimals) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the decimal grammar by hand; std::from_chars alone would also take "inf", "nan" and
 // hexadecimal forms in some modes, and refuses a leading "+".
-bool matches_decimal_grammar(std::string_view s, bool &negative_exponent) {
+bool matches_decimal_grammar(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         ++i;
@@ -46,11 +50,9 @@ bool matches_decimal_grammar(std::string_view s, bool &negative_exponent) {
     if (int_digits == 0 && frac_digits == 0) {
         return false;
     }
-    negative_exponent = false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            negative_exponent = s[i] == '-';
             ++i;
         }
         std::size_t exp_digits = 0;
@@ -67,9 +69,59 @@ bool matches_decimal_grammar(std::string_view s, bool &negative_exponent) {
 
 } // namespace
 
+bool _decimal_magnitude_at_least_one(std::string_view number) {
+    std::size_t i = 0;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+        ++i;
+    }
+    // Decimal exponent of the first non-zero digit, before the written exponent is added.
+    std::int64_t position = 0;
+    bool found = false;
+    std::int64_t integral_digits = 0;
+    for (; i < number.size() && is_digit(number[i]); ++i) {
+        if (!found && number[i] != '0') {
+            found = true;
+        }
+        if (found) {
+            ++integral_digits;
+        }
+    }
+    if (found) {
+        position = integral_digits - 1;
+    }
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        for (std::int64_t place = -1; i < number.size() && is_digit(number[i]); ++i, --place) {
+            if (!found && number[i] != '0') {
+                found = true;
+                position = place;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        bool negative_exponent = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+            negative_exponent = number[i] == '-';
+            ++i;
+        }
+        // Saturates far beyond any exponent that matters, so that no digit count overflows it.
+        constexpr std::int64_t limit = std::int64_t{1} << 40;
+        for (; i < number.size() && is_digit(number[i]); ++i) {
+            if (exponent < limit) {
+                exponent = exponent * 10 + (number[i] - '0');
+            }
+        }
+        if (negative_exponent) {
+            exponent = -exponent;
+        }
+    }
+    return found && position + exponent >= 0;
+}
+
 std::optional<double> parse_decimal(std::string_view text) {
-    bool negative_exponent = false;
-    if (!matches_decimal_grammar(text, negative_exponent)) {
+    if (!matches_decimal_grammar(text)) {
         return std::nullopt;
     }
     const bool negative = !text.empty() && text.front() == '-';
@@ -77,11 +129,14 @@ std::optional<double> parse_decimal(std::string_view text) {
         text.remove_prefix(1);
     }
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Below the smallest double the value is indistinguishable from zero; above the
-        // largest it has no finite value, and a non-finite coordinate is no coordinate.
-        if (!negative_exponent) {
+        // largest it has no finite value, and a non-finite coordinate is no coordinate. The
+        // written exponent alone does not tell which: "0.000...1" has none, "1000...0e-10" a
+        // negative one.
+        if (_decimal_magnitude_at_least_one(text)) {
             return std::nullopt;
         }
         value = 0.0;

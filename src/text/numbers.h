@@ -20,6 +20,11 @@ std::string format_fixed(double value, int decimals);
 // double is refused; one too small to be told from zero reads as zero.
 std::optional<double> parse_decimal(std::string_view text);
 
+// For a text of the decimal grammar (optional sign, digits, point, exponent): true when its
+// magnitude is at least 1, i.e. its first non-zero digit stands at or left of the units place.
+// A number beyond the range of a double overflows when this holds and underflows otherwise.
+bool _decimal_magnitude_at_least_one(std::string_view number);
+
 // Reads a whole text as an optionally signed decimal integer (digits only).
 std::optional<long long> parse_integer(std::string_view text);
 

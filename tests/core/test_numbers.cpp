@@ -39,7 +39,7 @@ TEST(FormatFixed, IgnoresTheProcessLocale) {
 
 TEST(ParseDecimal, AcceptsOnlyTheDecimalGrammar) {
     struct Case {
-        const char *text;
+        std::string text;
         std::optional<double> value;
     } cases[] = {
         {"1", 1.0},           {"-1.5", -1.5},    {"+2", 2.0},        {".5", 0.5},        {"5.", 5.0},
@@ -48,6 +48,8 @@ TEST(ParseDecimal, AcceptsOnlyTheDecimalGrammar) {
         {"0x10", std::nullopt}, {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"nan", std::nullopt},
         {"1_000", std::nullopt}, {" 1", std::nullopt}, {"1,5", std::nullopt}, {"1e999", std::nullopt},
         {"1.2.3", std::nullopt},
+        // Beyond the doubles without the exponent's sign telling which way: zero or refused.
+        {"0." + std::string(400, '0') + "1", 0.0}, {"1" + std::string(400, '0') + "e-10", std::nullopt},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
