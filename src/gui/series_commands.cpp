@@ -90,11 +90,7 @@ void VelmoraApp::_generate_series_two_profiles_pdf() {
     }
     // Drawn at the calibrated chords, labelled and ruled with the typed ones.
     const std::vector<double> typed = series->typed_chords();
-    std::vector<double> corrected;
-    corrected.reserve(typed.size());
-    for (double chord : typed) {
-        corrected.push_back(_apply_pdf_calibration(chord));
-    }
+    const std::vector<double> corrected = _apply_pdf_calibration(typed);
     try {
         generate_airfoil_variants_series_pdf(*path, blended_members(*series, corrected), series->title(),
                                              typed);

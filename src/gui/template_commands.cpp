@@ -162,11 +162,7 @@ void VelmoraApp::_generate_series_pdf() {
     }
     const std::vector<double> chords_mm =
         _build_chord_series(series->first_chord_mm, series->last_chord_mm, series->count);
-    std::vector<double> corrected_chords_mm;
-    corrected_chords_mm.reserve(chords_mm.size());
-    for (const double chord_mm : chords_mm) {
-        corrected_chords_mm.push_back(_apply_pdf_calibration(chord_mm));
-    }
+    const std::vector<double> corrected_chords_mm = _apply_pdf_calibration(chords_mm);
     const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
         generate_airfoil_series_pdf(*path, profile->name, profile->upper, profile->lower, corrected_chords_mm,
                                     chords_mm);
