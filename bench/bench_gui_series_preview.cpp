@@ -1,7 +1,7 @@
 // One redraw of the two-profile series preview for a very long series, in a 400-pixel-high
 // view: with a fresh cache (the first drawing, or a change of profile) and while scrolling by
 // one wheel unit with the cache kept.
-#include "gui/series_preview.h"
+#include "gui/canvas/series_preview.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "gui/qt_user_interaction.h"
 
-#include "gui/number_prompt_dialog.h"
+#include "gui/dialogs/number_prompt_dialog.h"
 
 #include <QDesktopServices>
 #include <QDialog>

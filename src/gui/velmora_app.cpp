@@ -1,7 +1,7 @@
 #include "gui/velmora_app.h"
 
 #include "geometry/analysis.h"
-#include "gui/main_preview.h"
+#include "gui/canvas/main_preview.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 
 #include "db.h"
 #include "gui/app_paths.h"
-#include "gui/display_list_canvas.h"
+#include "gui/canvas/display_list_canvas.h"
 #include "gui/user_interaction.h"
 #include "models.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small libraries of profiles and display-list filters shared by the dialog tests.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 #include "models.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // "Nowy" and "Modyfikuj": the editor is driven through the scripted modal answer, and the store
 // and the list are checked afterwards.
-#include "gui/new_profile_dialog.h"
+#include "gui/dialogs/new_profile_dialog.h"
 #include "gui/velmora_app.h"
 #include "scripted_interaction.h"
 #include "test_support.h"

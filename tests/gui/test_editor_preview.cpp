@@ -1,6 +1,6 @@
 // The editor preview as pure logic: what it draws for given points and canvas size, its transform,
 // its hit tests and its mouse actions, without any widget.
-#include "gui/editor_preview.h"
+#include "gui/canvas/editor_preview.h"
 
 #include <gtest/gtest.h>
 #include <string>

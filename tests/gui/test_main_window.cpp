@@ -1,7 +1,7 @@
 // The main window with real widgets on the offscreen platform: title and menu, the list with
 // its search, selection and the two text lines, the preview, the dispatcher, asking to open a
 // generated file, and closing.
-#include "gui/main_preview.h"
+#include "gui/canvas/main_preview.h"
 #include "gui/velmora_app.h"
 #include "scripted_interaction.h"
 #include "test_support.h"

@@ -1,8 +1,8 @@
 // The profile editor driven as a user drives it: keys into the fields, clicks on the buttons and
 // in the tables, and mouse presses, drags, double-clicks and wheel turns on the preview.
-#include "gui/new_profile_dialog.h"
+#include "gui/dialogs/new_profile_dialog.h"
 
-#include "gui/display_list_canvas.h"
+#include "gui/canvas/display_list_canvas.h"
 #include "scripted_interaction.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The program's UserInteraction with Qt's real boxes, prompts and file dialogs, each answered
 // from the event loop the way a user would, and the launcher for generated files.
-#include "gui/number_prompt_dialog.h"
+#include "gui/dialogs/number_prompt_dialog.h"
 #include "gui/qt_user_interaction.h"
 #include "gui/velmora_app.h"
 #include "test_support.h"

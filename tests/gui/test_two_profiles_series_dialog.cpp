@@ -1,6 +1,6 @@
-#include "gui/display_list_canvas.h"
-#include "gui/series_preview.h"
-#include "gui/two_profiles_series_dialog.h"
+#include "gui/canvas/display_list_canvas.h"
+#include "gui/canvas/series_preview.h"
+#include "gui/dialogs/two_profiles_series_dialog.h"
 #include "profile_fixtures.h"
 #include "scripted_interaction.h"
 

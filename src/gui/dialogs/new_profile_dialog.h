@@ -5,7 +5,7 @@
 // every point the editor hands back is rounded to six decimals. The editor never touches the
 // store: the command that opened it reads `result` after it has closed.
 
-#include "gui/editor_preview.h"
+#include "gui/canvas/editor_preview.h"
 #include "models.h"
 
 #include <QDialog>

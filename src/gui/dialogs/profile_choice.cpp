@@ -1,4 +1,4 @@
-#include "gui/profile_choice.h"
+#include "gui/dialogs/profile_choice.h"
 
 #include <algorithm>
 

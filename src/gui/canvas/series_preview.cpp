@@ -1,7 +1,7 @@
-#include "gui/series_preview.h"
+#include "gui/canvas/series_preview.h"
 
 #include "geometry/blending.h"
-#include "gui/outline_bounds.h"
+#include "gui/canvas/outline_bounds.h"
 #include "text/numbers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "gui/compare_preview.h"
+#include "gui/canvas/compare_preview.h"
 
-#include "gui/outline_bounds.h"
+#include "gui/canvas/outline_bounds.h"
 
 #include <algorithm>
 #include <cmath>

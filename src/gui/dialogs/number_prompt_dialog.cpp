@@ -1,4 +1,4 @@
-#include "gui/number_prompt_dialog.h"
+#include "gui/dialogs/number_prompt_dialog.h"
 
 #include "text/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "gui/editor_preview.h"
+#include "gui/canvas/editor_preview.h"
 
 #include "geometry/segment.h"
 

@@ -3,7 +3,7 @@
 // and the two chords, with a scrolling preview of every member. It ends with a choice in
 // `result` ("Generuj" with valid values) or without one ("Anuluj", the close button).
 
-#include "gui/series_preview.h"
+#include "gui/canvas/series_preview.h"
 #include "models.h"
 
 #include <QDialog>

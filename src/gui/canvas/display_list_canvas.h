@@ -2,7 +2,7 @@
 // One small widget that paints any DisplayList and reports its size changes and mouse input
 // through plain callbacks, so the owner keeps all drawing logic in pure functions.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gui/display_list_canvas.h"
+#include "gui/canvas/display_list_canvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>

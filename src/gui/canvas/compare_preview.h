@@ -2,7 +2,7 @@
 // The comparison drawing: two profiles over each other in one common frame and at one common
 // scale, so that their shapes, thicknesses and extents compare directly.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 #include "models.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "gui/new_profile_dialog.h"
+#include "gui/dialogs/new_profile_dialog.h"
 
-#include "gui/display_list_canvas.h"
+#include "gui/canvas/display_list_canvas.h"
 #include "gui/user_interaction.h"
 #include "text/numbers.h"
 

@@ -3,7 +3,7 @@
 // canvas with a 30-pixel margin, both axes at one scale, centred, positive y upwards, and the
 // profile's name in the top-left corner.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 #include "models.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 // DisplayList, the mouse handlers only say which table row to select, move or insert, and the
 // dialog applies that to its tables, which stay the only place where the points live.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 #include "models.h"
 
 #include <optional>

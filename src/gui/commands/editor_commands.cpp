@@ -1,6 +1,6 @@
 // The profile editor's two commands: a new profile and changing the selected one. The editor
 // only collects the name and the points; storing them is done here once it has closed.
-#include "gui/new_profile_dialog.h"
+#include "gui/dialogs/new_profile_dialog.h"
 #include "gui/velmora_app.h"
 
 #include <QMainWindow>

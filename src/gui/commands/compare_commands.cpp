@@ -1,5 +1,5 @@
 // Overlaying two stored profiles in one drawing.
-#include "gui/compare_profiles_dialog.h"
+#include "gui/dialogs/compare_profiles_dialog.h"
 #include "gui/velmora_app.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
-#include "gui/two_profiles_series_dialog.h"
+#include "gui/dialogs/two_profiles_series_dialog.h"
 
-#include "gui/display_list_canvas.h"
-#include "gui/profile_choice.h"
+#include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/profile_choice.h"
 #include "gui/user_interaction.h"
 #include "text/numbers.h"
 

@@ -5,7 +5,7 @@
 // between redraws while the two profiles stay the same, so scrolling and resizing re-blend
 // only the members that come into view.
 
-#include "gui/display_list.h"
+#include "gui/canvas/display_list.h"
 #include "models.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "dxf_export.h"
 #include "geometry/blending.h"
 #include "geometry/series.h"
-#include "gui/two_profiles_series_dialog.h"
+#include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "pdf_export.h"
 

@@ -1,8 +1,8 @@
-#include "gui/compare_profiles_dialog.h"
+#include "gui/dialogs/compare_profiles_dialog.h"
 
-#include "gui/compare_preview.h"
-#include "gui/display_list_canvas.h"
-#include "gui/profile_choice.h"
+#include "gui/canvas/compare_preview.h"
+#include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/profile_choice.h"
 #include "text/numbers.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "gui/main_preview.h"
+#include "gui/canvas/main_preview.h"
 
 #include <algorithm>
 #include <cmath>
