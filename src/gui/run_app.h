@@ -1,7 +1,7 @@
 #pragma once
 // Starting the program: the application directory, the store in it, the main window.
 
-#include "gui/app_paths.h"
+#include "app_paths.h"
 #include "gui/user_interaction.h"
 #include "gui/velmora_app.h"
 

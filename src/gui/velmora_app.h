@@ -5,8 +5,8 @@
 // its own file (library_commands.cpp, template_commands.cpp, ...); they reach the user only
 // through `ui`, with `root` as the parent of every message and prompt.
 
+#include "app_paths.h"
 #include "db.h"
-#include "gui/app_paths.h"
 #include "gui/canvas/display_list_canvas.h"
 #include "gui/user_interaction.h"
 #include "models.h"
@@ -29,10 +29,6 @@ class QMenu;
 class QObject;
 
 namespace velmora {
-
-// The two files that the program keeps in its application directory.
-inline constexpr const char *kDatabaseFileName = "database.sqlite";
-inline constexpr const char *kCalibrationFileName = "pdf_calibration.ini";
 
 class VelmoraApp {
 public:

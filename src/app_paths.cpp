@@ -1,4 +1,4 @@
-#include "gui/app_paths.h"
+#include "app_paths.h"
 
 #include <chrono>
 #include <system_error>

@@ -8,6 +8,10 @@
 
 namespace velmora {
 
+// The two files that the program keeps in its application directory.
+inline constexpr const char *kDatabaseFileName = "database.sqlite";
+inline constexpr const char *kCalibrationFileName = "pdf_calibration.ini";
+
 // The directory of the running executable, absolute, with symbolic links resolved.
 std::filesystem::path get_application_dir();
 
