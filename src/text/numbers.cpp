@@ -21,6 +21,18 @@ std::string format_fixed(double value, int decimals) {
     return std::string(buffer, end);
 }
 
+std::string format_trimmed(double value, int decimals) {
+    std::string text = format_fixed(value, decimals);
+    if (!std::isfinite(value) || text.find('.') == std::string::npos) {
+        return text == "-0" ? "0" : text;
+    }
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
 namespace {
 
 bool is_digit(char c) {

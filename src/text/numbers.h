@@ -14,6 +14,11 @@ namespace velmora {
 // keeps its sign ("-0.000000"). Non-finite values give "nan", "inf" or "-inf".
 std::string format_fixed(double value, int decimals);
 
+// format_fixed without the trailing zeros of the fraction, nor a point left alone, nor the sign of
+// a zero: 12.5 with 3 decimals gives "12.5", 100 gives "100", -0.0001 gives "0". For files and
+// messages where the shortest exact text reads best (SVG coordinates, sheet sizes).
+std::string format_trimmed(double value, int decimals);
+
 // Reads a whole text as a decimal number: optional sign, digits with an optional point and
 // fraction (or a point followed by digits), optional exponent. Nothing else is accepted: no
 // blanks, no hexadecimal, no "inf"/"nan" words, no digit separators. A value too large for a

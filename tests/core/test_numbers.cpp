@@ -4,8 +4,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -27,6 +27,18 @@ TEST(FormatFixed, SixDecimalsTiesToEvenKeepsNegativeZero) {
     EXPECT_EQ(format_fixed(-HUGE_VAL, 3), "-inf");
 }
 
+TEST(FormatTrimmed, DropsNeedlessZerosAndTheSignOfZero) {
+    const struct {
+        double value;
+        int decimals;
+        const char *text;
+    } cases[] = {{12.5, 3, "12.5"},    {100.0, 3, "100"},  {-0.0001, 3, "0"},   {-0.0, 2, "0"},
+                 {0.0005, 3, "0.001"}, {-2.25, 1, "-2.2"}, {1000.0, 0, "1000"}, {0.1, 3, "0.1"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(format_trimmed(c.value, c.decimals), c.text) << c.value;
+    }
+}
+
 TEST(FormatFixed, IgnoresTheProcessLocale) {
     const char *polish = std::setlocale(LC_ALL, "pl_PL.UTF-8");
     if (polish == nullptr) {
@@ -42,14 +54,32 @@ TEST(ParseDecimal, AcceptsOnlyTheDecimalGrammar) {
         std::string text;
         std::optional<double> value;
     } cases[] = {
-        {"1", 1.0},           {"-1.5", -1.5},    {"+2", 2.0},        {".5", 0.5},        {"5.", 5.0},
-        {"1e3", 1000.0},      {"1E-2", 0.01},    {"-.25e+1", -2.5},  {"1e-400", 0.0},    {"", std::nullopt},
-        {"-", std::nullopt},  {".", std::nullopt}, {"e5", std::nullopt}, {"1e", std::nullopt},
-        {"0x10", std::nullopt}, {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"nan", std::nullopt},
-        {"1_000", std::nullopt}, {" 1", std::nullopt}, {"1,5", std::nullopt}, {"1e999", std::nullopt},
+        {"1", 1.0},
+        {"-1.5", -1.5},
+        {"+2", 2.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e3", 1000.0},
+        {"1E-2", 0.01},
+        {"-.25e+1", -2.5},
+        {"1e-400", 0.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"e5", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"1_000", std::nullopt},
+        {" 1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1e999", std::nullopt},
         {"1.2.3", std::nullopt},
         // Beyond the doubles without the exponent's sign telling which way: zero or refused.
-        {"0." + std::string(400, '0') + "1", 0.0}, {"1" + std::string(400, '0') + "e-10", std::nullopt},
+        {"0." + std::string(400, '0') + "1", 0.0},
+        {"1" + std::string(400, '0') + "e-10", std::nullopt},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
