@@ -174,25 +174,13 @@ std::string mm_text(double value) {
     return format_fixed(value, 2);
 }
 
-// A size the user typed, as short as it reads: 1.5, 6, 0.25.
-std::string typed_text(double value) {
-    std::string text = format_fixed(value, 3);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-    }
-    return text == "-0" ? "0" : text;
-}
-
 const char *face_adjective(RibFace face) {
     return face == RibFace::Top ? "gorny" : "dolny";
 }
 
 std::string spar_name(std::size_t index, const RibSpar &spar) {
     return "Dzwigar " + std::to_string(index + 1) + " (" + face_adjective(spar.face) + ", " +
-           typed_text(spar.position) + (spar.position_in_percent ? " %" : " mm") + ")";
+           format_trimmed(spar.position, 3) + (spar.position_in_percent ? " %" : " mm") + ")";
 }
 
 std::string at_chord(double chord_mm) {
@@ -206,7 +194,7 @@ bool is_size(double value) {
 void check_sheeting(const RibSheeting &sheeting, const char *name) {
     if (!is_size(sheeting.thickness_mm)) {
         throw RibGeometryError(std::string(name) + ": grubosc musi byc liczba nie mniejsza od 0 (podano " +
-                               typed_text(sheeting.thickness_mm) + ").");
+                               format_trimmed(sheeting.thickness_mm, 3) + ").");
     }
     if (sheeting.thickness_mm == 0.0) {
         return;
@@ -214,15 +202,16 @@ void check_sheeting(const RibSheeting &sheeting, const char *name) {
     const double from = sheeting.from_percent;
     const double to = sheeting.to_percent;
     if (!(std::isfinite(from) && std::isfinite(to) && from >= 0.0 && to <= 100.0 && from < to)) {
-        throw RibGeometryError(std::string(name) + ": zakres od " + typed_text(from) + " do " +
-                               typed_text(to) + " % jest bledny (poczatek przed koncem, oba od 0 do 100 %).");
+        throw RibGeometryError(std::string(name) + ": zakres od " + format_trimmed(from, 3) + " do " +
+                               format_trimmed(to, 3) +
+                               " % jest bledny (poczatek przed koncem, oba od 0 do 100 %).");
     }
 }
 
 void check_stock(double stock_mm, const char *name) {
     if (!is_size(stock_mm)) {
         throw RibGeometryError(std::string(name) + ": wymiar musi byc liczba nie mniejsza od 0 mm (podano " +
-                               typed_text(stock_mm) + ").");
+                               format_trimmed(stock_mm, 3) + ").");
     }
 }
 
@@ -230,15 +219,15 @@ void check_spar(std::size_t index, const RibSpar &spar) {
     const std::string name = "Dzwigar " + std::to_string(index + 1);
     if (!std::isfinite(spar.position) || spar.position < 0.0) {
         throw RibGeometryError(name + ": polozenie musi byc liczba nie mniejsza od 0 (podano " +
-                               typed_text(spar.position) + ").");
+                               format_trimmed(spar.position, 3) + ").");
     }
     if (!(std::isfinite(spar.width_mm) && spar.width_mm > 0.0)) {
         throw RibGeometryError(name + ": szerokosc musi byc wieksza od 0 mm (podano " +
-                               typed_text(spar.width_mm) + ").");
+                               format_trimmed(spar.width_mm, 3) + ").");
     }
     if (!(std::isfinite(spar.depth_mm) && spar.depth_mm > 0.0)) {
         throw RibGeometryError(name + ": glebokosc musi byc wieksza od 0 mm (podano " +
-                               typed_text(spar.depth_mm) + ").");
+                               format_trimmed(spar.depth_mm, 3) + ").");
     }
 }
 
@@ -515,8 +504,8 @@ RibCut build_rib(const RibOutline &outline, double chord_mm, const RibFeatures &
     frame.le_cut = features.le_stock_mm;
     frame.te_cut = chord_mm - features.te_stock_mm;
     if (!(frame.te_cut > frame.le_cut)) {
-        throw RibGeometryError("Listwa natarcia (" + typed_text(features.le_stock_mm) +
-                               " mm) i listwa splywu (" + typed_text(features.te_stock_mm) +
+        throw RibGeometryError("Listwa natarcia (" + format_trimmed(features.le_stock_mm, 3) +
+                               " mm) i listwa splywu (" + format_trimmed(features.te_stock_mm, 3) +
                                " mm) nie zostawiaja zebra" + at_chord(chord_mm) + ".");
     }
     const auto [lowest, highest] = std::minmax_element(
