@@ -1,0 +1,183 @@
+// velmora-cli as a whole: its version and help, the exit status and the one line of every kind
+// of bad input, which touches no file, and the print calibration commands against the core's
+// own calibration page and file.
+#include "app_paths.h"
+#include "calibration.h"
+#include "cli_fixture.h"
+#include "pdf_export.h"
+
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::test;
+using ::testing::HasSubstr;
+
+namespace {
+
+class CliUsage : public CliTest {};
+
+TEST_F(CliUsage, VersionIsTheWindowTitleFromTheExecutablesDate) {
+    const auto run = run_cli({"--version"});
+    ASSERT_TRUE(succeeded(run));
+    EXPECT_EQ(run.out, "Velmora v1." + build_date_token_for(cli_executable()) + "\n");
+}
+
+TEST_F(CliUsage, HelpDescribesEveryCommandAndItsOptions) {
+    const auto help = run_cli({"--help"});
+    ASSERT_TRUE(succeeded(help));
+    for (const char *command :
+         {"list", "show", "import", "export", "copy", "rename", "delete", "calibration-page", "calibrate",
+          "--library", "--calibration", "--factor", "--no-calibration", "--version"}) {
+        EXPECT_THAT(help.out, HasSubstr(command));
+    }
+    const auto export_help = run_cli({"export", "--help"});
+    ASSERT_TRUE(succeeded(export_help));
+    EXPECT_THAT(export_help.out, HasSubstr("--force"));
+    EXPECT_THAT(export_help.out, HasSubstr("-o,--output"));
+}
+
+struct BadInput {
+    std::vector<std::string> args; // "LIBRARY" stands for the test's library
+    int status;
+    std::string message;
+};
+
+std::ostream &operator<<(std::ostream &out, const BadInput &bad) {
+    for (const auto &arg : bad.args) {
+        out << "[" << arg << "] ";
+    }
+    return out;
+}
+
+class CliBadInput : public CliTest, public ::testing::WithParamInterface<BadInput> {};
+
+// Each is refused with its exit status and one line; the library, the calibration file and the
+// folder stay exactly as they were.
+TEST_P(CliBadInput, IsRefusedInOneLineAndTouchesNoFile) {
+    store("P1");
+    write_calibration_factor(calibration, 1.25);
+    write_file(dir / "existing.dat", "keep\n");
+    write_file(dir / "not-a-library.sqlite", "SQLite format 2, or so it says\n");
+    const auto library_bytes = read_file(library);
+    const auto calibration_bytes = read_file(calibration);
+    const auto files_before = list_directory(dir.path());
+
+    std::vector<std::string> args{"--calibration", calibration.string()};
+    bool library_given = false;
+    for (const auto &arg : GetParam().args) {
+        library_given = library_given || arg == "--library";
+        args.push_back(arg == "LIBRARY" ? library.string() : arg);
+    }
+    if (!library_given) {
+        args.insert(args.begin(), {"--library", library.string()});
+    }
+    CliRunOptions in_folder;
+    in_folder.working_dir = dir.path();
+    const auto run = run_cli(args, in_folder);
+
+    EXPECT_TRUE(failed_with(run, GetParam().status));
+    EXPECT_THAT(run.err, HasSubstr(GetParam().message));
+    EXPECT_EQ(list_directory(dir.path()), files_before);
+    EXPECT_EQ(read_file(library), library_bytes);
+    EXPECT_EQ(read_file(calibration), calibration_bytes);
+    EXPECT_EQ(read_file(dir / "existing.dat"), "keep\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBadInput,
+    ::testing::Values(
+        // The command line itself: exit status 2.
+        BadInput{{}, 2, "no command given"}, BadInput{{"frobnicate"}, 2, "unknown command: frobnicate"},
+        BadInput{{"list", "--bogus"}, 2, "--bogus"}, BadInput{{"list", "show"}, 2, "show"},
+        BadInput{{"--library"}, 2, "--library"}, BadInput{{"export", "P1"}, 2, "--output"},
+        BadInput{{"--factor", "nan", "list"}, 2, "--factor: \"nan\" is not a number"},
+        BadInput{{"--factor", "0", "list"}, 2, "above 0"},
+        BadInput{{"--factor", "1.1", "--no-calibration", "list"}, 2, "excludes"},
+        BadInput{{"calibrate", "--measured", "inf"}, 2, "\"inf\" is not a number"},
+        BadInput{{"calibrate", "--measured", "0"}, 2, "at least 0.01"},
+        BadInput{{"calibrate", "--measured", "97", "--length", "-100"}, 2, "at least 0.01"},
+        BadInput{{"calibration-page", "-o", "page.pdf", "--length", "1e999"}, 2, "is not a number"},
+        BadInput{{"copy", "P1", ""}, 2, "the name is empty"},
+        // The command cannot do its work: exit status 1.
+        BadInput{
+            {"export", "P1", "-o", "existing.dat"}, 1, "existing.dat exists (use --force to replace it)"},
+        BadInput{{"export", "P1", "-o", "missing/p1.dat"}, 1, "the folder missing does not exist"},
+        BadInput{{"export", "P1", "-o", "."}, 1, "is a folder"},
+        BadInput{{"export", "Nope", "-o", "p1.dat"}, 1, "no profile named \"Nope\""},
+        BadInput{{"--library", "not-a-library.sqlite", "list"},
+                 1,
+                 "Nie udalo sie otworzyc bazy profili: not-a-library.sqlite: file is not a database"},
+        BadInput{{"--library", "missing/library.sqlite", "list"}, 1, "Nie udalo sie otworzyc bazy profili"},
+        BadInput{{"calibration-page", "-o", "page.pdf", "--length", "190"},
+                 1,
+                 "Linia kalibracji nie miesci sie na stronie A4."}));
+
+TEST_F(CliUsage, AReadOnlyOutputFolderIsRefusedBeforeAnyWork) {
+    store("P1");
+    const auto folder = dir / "read-only";
+    std::filesystem::create_directory(folder);
+    // Root writes anywhere: the child then runs as an ordinary user, who needs to reach the folder.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(library, std::filesystem::perms::all);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    CliRunOptions unprivileged;
+    unprivileged.as_unprivileged_user = true;
+    const auto run = cli({"export", "P1", "-o", (folder / "p1.dat").string()}, unprivileged);
+    ASSERT_TRUE(failed_with(run, 1));
+    EXPECT_EQ(run.err, "velmora-cli: the folder " + folder.string() + " cannot be written\n");
+    EXPECT_TRUE(list_directory(folder).empty());
+}
+
+TEST_F(CliUsage, ALibraryLockedByAnotherProgramIsNamedAndLeftAlone) {
+    store("P1");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(library.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto run = cli({"list"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(failed_with(run, 1));
+    EXPECT_THAT(run.err, HasSubstr("Nie udalo sie otworzyc bazy profili: " + library.string()));
+}
+
+TEST_F(CliUsage, CalibrationPageIsTheCoresPageAtTheFactorOfThisRun) {
+    write_calibration_factor(calibration, 1.25);
+    const struct {
+        std::vector<std::string> args;
+        double drawn_mm;
+    } cases[] = {{{"calibration-page", "-o", "page.pdf"}, 125.0},
+                 {{"calibration-page", "-o", "page.pdf", "--length", "120,5"}, 150.625},
+                 {{"--factor", "0.9", "calibration-page", "-o", "page.pdf"}, 90.0},
+                 {{"--no-calibration", "calibration-page", "-o", "page.pdf"}, 100.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.drawn_mm);
+        std::filesystem::remove(dir / "page.pdf");
+        ASSERT_TRUE(succeeded(cli(c.args)));
+        generate_pdf_calibration_template(dir / "expected.pdf", c.drawn_mm);
+        EXPECT_EQ(read_file(dir / "page.pdf"), read_file(dir / "expected.pdf"));
+    }
+}
+
+TEST_F(CliUsage, CalibrateMultipliesTheFactorAndStoresIt) {
+    const auto first = cli({"calibrate", "--measured", "97"});
+    ASSERT_TRUE(succeeded(first));
+    EXPECT_EQ(first.out, "scale_factor\t1.030928\nmultiplier\t1.030928\n");
+    EXPECT_EQ(read_file(calibration), calibration_file_text(100.0 / 97.0));
+
+    // Calibrations accumulate, as in the window.
+    const auto second = cli({"calibrate", "--measured", "101"});
+    ASSERT_TRUE(succeeded(second));
+    EXPECT_EQ(second.out, "scale_factor\t1.020721\nmultiplier\t0.990099\n");
+
+    // --no-calibration starts again from 1.0.
+    ASSERT_TRUE(succeeded(cli({"--no-calibration", "calibrate", "--measured", "198,4", "--length", "200"})));
+    EXPECT_EQ(read_file(calibration), calibration_file_text(200.0 / 198.4));
+}
+
+} // namespace
