@@ -103,8 +103,6 @@ public:
     double _load_pdf_scale_factor();
     void _save_pdf_scale_factor(double factor);
     double _apply_pdf_calibration(double length_mm) const;
-    // Every chord of a series multiplied by the scale factor, in order.
-    std::vector<double> _apply_pdf_calibration(const std::vector<double> &lengths_mm) const;
 
 private:
     void _build_window(const std::string &build_date);

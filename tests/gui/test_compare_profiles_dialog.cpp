@@ -1,6 +1,6 @@
 #include "gui/canvas/compare_preview.h"
-#include "gui/dialogs/compare_profiles_dialog.h"
 #include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/compare_profiles_dialog.h"
 
 #include "profile_fixtures.h"
 

@@ -17,8 +17,8 @@ TEST(DisplayListCanvas, PaintsPrimitivesAndReportsSizeAndMouse) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     EXPECT_EQ(resized_width, 200);
 
-    canvas.set_display_list({LinePrimitive{0, 50, 200, 50, "#ff0000", 5.0},
-                             CirclePrimitive{150, 20, 6, "#00ff00", "#00ff00"}});
+    canvas.set_display_list(
+        {LinePrimitive{0, 50, 200, 50, "#ff0000", 5.0}, CirclePrimitive{150, 20, 6, "#00ff00", "#00ff00"}});
     const QImage image = canvas.grab().toImage();
     EXPECT_EQ(image.pixelColor(100, 50), QColor("#ff0000"));
     EXPECT_EQ(image.pixelColor(150, 20), QColor("#00ff00"));

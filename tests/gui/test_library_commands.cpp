@@ -263,6 +263,17 @@ TEST_F(LibraryCommands, ExportProposesTheNameAndWritesTheStoredOutline) {
     EXPECT_EQ(info_text(), info_before);
 }
 
+TEST_F(LibraryCommands, ExportProposesACleanedNameAndWritesWhereChosen) {
+    app->db->add_profile("x/c y/c", kUpper, kLower);
+    app->_refresh_profiles();
+    select("x/c y/c");
+    ui.answer_file(dir / "chosen.dat");
+    run(&VelmoraApp::_export_selected_to_dat);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].save.initial_file, "x_c y_c.dat");
+    EXPECT_TRUE(std::filesystem::exists(dir / "chosen.dat"));
+}
+
 // Limits the size of files this process may write, so that writing fails part-way as on a full
 // disk. It works for every user, root included, who would ignore a folder's permission bits.
 class FileSizeLimit {

@@ -1,6 +1,6 @@
 #include "geometry/blending.h"
-#include "gui/dialogs/compare_profiles_dialog.h"
 #include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/compare_profiles_dialog.h"
 #include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "pdf_export.h"
@@ -293,6 +293,44 @@ TEST_F(SeriesCommands, WriterAndFileFailuresAreNeverFollowedBySuccess) {
         EXPECT_EQ(ui.messages()[0].title, "Blad");
         EXPECT_THAT(ui.messages()[0].text, testing::StartsWith("Operacja nie powiodla sie:\n"));
     }
+}
+
+// The dialog accepts any count of 2 or more and any chord above 0; the commands refuse what
+// no template can be made at before anything is read or asked further.
+TEST_F(SeriesCommands, ValuesBeyondTheLimitsAreRefusedBeforeTheSaveDialog) {
+    store(test::abc_library());
+    struct Case {
+        Command command;
+        const char *count;
+        const char *last_chord;
+        std::string refusal;
+    } cases[] = {
+        {&VelmoraApp::_generate_series_two_profiles_pdf, "1000000000", "100",
+         "Seria moze miec najwyzej 10000 profili (podano 1000000000)."},
+        {&VelmoraApp::_generate_series_two_profiles_dxf, "10001", "100",
+         "Seria moze miec najwyzej 10000 profili (podano 10001)."},
+        {&VelmoraApp::_generate_series_two_profiles_dxf, "5", "10000,5",
+         "Cieciwa moze miec najwyzej 10000 mm (podano 10000.50 mm)."},
+    };
+    for (const auto &c : cases) {
+        answer_series_dialog([&c](TwoProfilesSeriesDialog &dialog) {
+            dialog.count_field->setText(c.count);
+            dialog.last_chord_field->setText(c.last_chord);
+            press_generate(dialog);
+        });
+        run(c.command);
+        EXPECT_THAT(ui.messages(), ElementsAre(RecordedMessage{MessageKind::Error, "Blad", c.refusal}));
+        EXPECT_EQ(ui.prompts().size(), 1u) << c.refusal;
+    }
+}
+
+TEST_F(SeriesCommands, ProfileNamesInTheProposedFileAreCleaned) {
+    store({test::section(0, "x/c y/c", 0.05), test::section(0, "..\\up", 0.08)});
+    answer_series_dialog(press_generate);
+    ui.answer_file(std::nullopt);
+    run(&VelmoraApp::_generate_series_two_profiles_dxf);
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    expect_save_dialog(ui.prompts()[1], "DXF", "_up_to_x_c y_c_5.dxf");
 }
 
 TEST_F(SeriesCommands, CompareOpensWithTheSelectedProfileAndCloses) {

@@ -250,6 +250,81 @@ TEST_F(TemplateCommands, ACancelledPromptEndsTheCommandSilently) {
     EXPECT_TRUE(ui.all_answers_used());
 }
 
+// Whatever the prompts accept, a count or chord that no template can be made at is refused
+// before the save dialog, so nothing is built and nothing written.
+TEST_F(TemplateCommands, ValuesBeyondTheLimitsAreRefusedBeforeTheSaveDialog) {
+    struct Case {
+        Command command;
+        std::optional<long long> count;
+        std::vector<double> chords;
+        std::string refusal;
+    };
+    const std::string too_many = "Seria moze miec najwyzej 10000 profili (podano 1000000000).";
+    const std::string too_long = "Cieciwa moze miec najwyzej 10000 mm (podano 10000.01 mm).";
+    const std::vector<Case> cases = {
+        {&VelmoraApp::_generate_series_pdf, 1'000'000'000, {100.0, 200.0}, too_many},
+        {&VelmoraApp::_generate_series_dxf,
+         10'001,
+         {100.0, 200.0},
+         "Seria moze miec najwyzej 10000 profili (podano 10001)."},
+        {&VelmoraApp::_generate_series_dxf, 3, {100.0, 10'000.01}, too_long},
+        {&VelmoraApp::_generate_series_pdf, 3, {10'000.01, 100.0}, too_long},
+        {&VelmoraApp::_generate_selected_dxf, std::nullopt, {10'000.01}, too_long},
+        {&VelmoraApp::_generate_selected_pdf,
+         std::nullopt,
+         {1e300},
+         "Cieciwa moze miec najwyzej 10000 mm (podano 1e+300 mm)."},
+    };
+    for (const auto &c : cases) {
+        ui.clear_records();
+        if (c.count) {
+            ui.answer_integer(*c.count);
+        }
+        for (const double chord : c.chords) {
+            ui.answer_decimal(chord);
+        }
+        app->run_command(c.command);
+        EXPECT_THAT(ui.messages(), ElementsAre(error("Blad", c.refusal)));
+        EXPECT_NE(ui.prompts().back().kind, "save") << c.refusal;
+    }
+    // The limits themselves are allowed: 10,000 mm reaches the writer.
+    ui.clear_records();
+    ui.answer_decimal(10'000.0).answer_file(out("long.dxf")).answer_yes_no(false);
+    app->run_command(&VelmoraApp::_generate_selected_dxf);
+    EXPECT_THAT(ui.messages(),
+                ElementsAre(information("Sukces", "Szablon DXF zostal wygenerowany."), kAskOpenDxf));
+    EXPECT_TRUE(ui.all_answers_used());
+}
+
+TEST_F(TemplateCommands, AProfileNameCannotSteerTheProposedFile) {
+    app->db->add_profile("../x/c y/c", kUpper, kLower);
+    app->_refresh_profiles();
+    select("../x/c y/c");
+    const std::vector<std::pair<Command, std::string>> cases = {
+        {&VelmoraApp::_generate_selected_pdf, "_x_c y_c_150.0mm.pdf"},
+        {&VelmoraApp::_generate_selected_dxf, "_x_c y_c_150.0mm.dxf"},
+        {&VelmoraApp::_generate_series_pdf, "_x_c y_c_series_2.pdf"},
+        {&VelmoraApp::_generate_series_dxf, "_x_c y_c_series_2.dxf"},
+    };
+    for (const auto &[command, proposed] : cases) {
+        ui.clear_records();
+        if (proposed.find("series") != std::string::npos) {
+            ui.answer_integer(2).answer_decimal(150.0).answer_decimal(150.0);
+        } else {
+            ui.answer_decimal(150.0);
+        }
+        // The file the user finally chooses is used as chosen, whatever the proposal.
+        ui.answer_file(out("..chosen" + proposed.substr(proposed.size() - 4))).answer_yes_no(false);
+        app->run_command(command);
+        const auto save = std::find_if(ui.prompts().begin(), ui.prompts().end(),
+                                       [](const auto &prompt) { return prompt.kind == "save"; });
+        ASSERT_NE(save, ui.prompts().end());
+        EXPECT_EQ(save->save.initial_file, proposed);
+        EXPECT_EQ(ui.messages().front().title, "Sukces") << proposed;
+    }
+    EXPECT_THAT(test::list_directory(dir / "out"), ElementsAre("..chosen.dxf", "..chosen.pdf"));
+}
+
 // --- Writing -----------------------------------------------------------------------------
 
 TEST_F(TemplateCommands, OneTemplateIsWrittenReportedAndOpenedOnRequest) {

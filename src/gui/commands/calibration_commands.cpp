@@ -30,15 +30,6 @@ double VelmoraApp::_apply_pdf_calibration(double length_mm) const {
     return length_mm * pdf_scale_factor;
 }
 
-std::vector<double> VelmoraApp::_apply_pdf_calibration(const std::vector<double> &lengths_mm) const {
-    std::vector<double> corrected;
-    corrected.reserve(lengths_mm.size());
-    for (const double length_mm : lengths_mm) {
-        corrected.push_back(_apply_pdf_calibration(length_mm));
-    }
-    return corrected;
-}
-
 void VelmoraApp::_generate_calibration_pdf() {
     const auto path = ui.ask_save_file(
         root, {"Zapisz szablon kalibracji PDF", ".pdf", "pdf_calibration_template.pdf", {{"PDF", "*.pdf"}}});

@@ -4,6 +4,7 @@
 #include "dat_io.h"
 #include "db.h"
 #include "gui/velmora_app.h"
+#include "template_jobs.h"
 #include "text/unicode_text.h"
 
 #include <QLabel>
@@ -109,8 +110,8 @@ void VelmoraApp::_export_selected_to_dat() {
         ui.warning(root, "Brak wyboru", "Wybierz profil do eksportu.");
         return;
     }
-    const auto path =
-        ui.ask_save_file(root, {"Zapisz plik DAT", ".dat", profile->name + ".dat", {{"DAT files", "*.dat"}}});
+    const auto path = ui.ask_save_file(
+        root, {"Zapisz plik DAT", ".dat", dat_file_name(profile->name), {{"DAT files", "*.dat"}}});
     if (!path) {
         return;
     }

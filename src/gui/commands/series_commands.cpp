@@ -1,11 +1,10 @@
 // A series whose shapes blend step by step from a first to a last stored profile while the
 // chords change linearly, as PDF or DXF.
 #include "dxf_export.h"
-#include "geometry/blending.h"
-#include "geometry/series.h"
 #include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "pdf_export.h"
+#include "template_jobs.h"
 
 #include <QMainWindow>
 #include <string>
@@ -21,13 +20,9 @@ struct ChosenSeries {
     AirfoilProfile last;
     TwoProfilesSeriesChoice choice;
 
-    std::string member_name() const { return first.name + " -> " + last.name; }
-    std::string title() const { return member_name() + " series"; }
+    ChordSeriesOptions chords() const { return {choice.count, choice.first_chord, choice.last_chord}; }
     std::string file_name(const std::string &extension) const {
-        return first.name + "_to_" + last.name + "_" + std::to_string(choice.count) + extension;
-    }
-    std::vector<double> typed_chords() const {
-        return _build_chord_series(choice.first_chord, choice.last_chord, choice.count);
+        return blended_series_file_name(first.name, last.name, choice.count, extension);
     }
 };
 
@@ -48,6 +43,15 @@ std::optional<ChosenSeries> choose_series(VelmoraApp &app) {
     if (!dialog.result) {
         return std::nullopt;
     }
+    // The dialog takes any count and chord above its minimum; what no template can be made at
+    // is refused before anything is read or built.
+    const TwoProfilesSeriesChoice &choice = *dialog.result;
+    try {
+        check_chord_series({choice.count, choice.first_chord, choice.last_chord}, 2);
+    } catch (const TemplateLimitError &refusal) {
+        app.ui.error(app.root, "Blad", refusal.what());
+        return std::nullopt;
+    }
     auto first = app.db->get_profile_by_id(dialog.result->first_id);
     auto last = app.db->get_profile_by_id(dialog.result->last_id);
     if (!first || !last) {
@@ -55,19 +59,6 @@ std::optional<ChosenSeries> choose_series(VelmoraApp &app) {
         return std::nullopt;
     }
     return ChosenSeries{std::move(*first), std::move(*last), *dialog.result};
-}
-
-// Member k is blended at k / (count - 1) and drawn at chords[k]; count is chords.size() >= 2.
-std::vector<TemplateVariant> blended_members(const ChosenSeries &series, const std::vector<double> &chords) {
-    std::vector<TemplateVariant> members;
-    members.reserve(chords.size());
-    const double steps = static_cast<double>(chords.size() - 1);
-    for (std::size_t k = 0; k < chords.size(); ++k) {
-        auto [upper, lower] =
-            _interpolate_profiles(series.first, series.last, static_cast<double>(k) / steps);
-        members.push_back({series.member_name(), std::move(upper), std::move(lower), chords[k]});
-    }
-    return members;
 }
 
 std::optional<std::filesystem::path> ask_target(VelmoraApp &app, const ChosenSeries &series,
@@ -89,11 +80,11 @@ void VelmoraApp::_generate_series_two_profiles_pdf() {
         return;
     }
     // Drawn at the calibrated chords, labelled and ruled with the typed ones.
-    const std::vector<double> typed = series->typed_chords();
-    const std::vector<double> corrected = _apply_pdf_calibration(typed);
+    const SeriesDocument document =
+        build_blended_series(series->first, series->last, series->chords(), pdf_scale_factor);
     try {
-        generate_airfoil_variants_series_pdf(*path, blended_members(*series, corrected), series->title(),
-                                             typed);
+        generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
+                                             document.display_chords_mm);
     } catch (const PdfGenerationError &failure) {
         ui.error(root, "Blad PDF", failure.what());
         return;
@@ -114,9 +105,9 @@ void VelmoraApp::_generate_series_two_profiles_dxf() {
     if (!path) {
         return;
     }
+    const SeriesDocument document = build_blended_series(series->first, series->last, series->chords());
     try {
-        generate_airfoil_variants_series_dxf(*path, blended_members(*series, series->typed_chords()),
-                                             series->title());
+        generate_airfoil_variants_series_dxf(*path, document.variants, document.title);
     } catch (const DxfGenerationError &failure) {
         ui.error(root, "Blad DXF", failure.what());
         return;

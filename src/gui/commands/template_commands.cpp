@@ -3,10 +3,9 @@
 // writers' own errors are shown here: a file-system failure goes on to the command dispatcher,
 // so no success message ever follows a file that was not written.
 #include "dxf_export.h"
-#include "geometry/series.h"
 #include "gui/velmora_app.h"
 #include "pdf_export.h"
-#include "text/numbers.h"
+#include "template_jobs.h"
 
 #include <QMainWindow>
 
@@ -27,18 +26,12 @@ struct TemplateFileKind {
 constexpr TemplateFileKind kPdf{"PDF", ".pdf", "Blad PDF"};
 constexpr TemplateFileKind kDxf{"DXF", ".dxf", "Blad DXF"};
 
-struct SeriesValues {
-    long long count = 0;
-    double first_chord_mm = 0.0;
-    double last_chord_mm = 0.0;
-};
-
 std::optional<double> ask_chord(UserInteraction &ui, QWidget *parent) {
     return ui.ask_decimal(parent, "Cieciwa", "Podaj cieciwe w mm:", 0.01);
 }
 
 // Asks count, first and last chord in this order; the last chord is asked even for a count of 1.
-std::optional<SeriesValues> ask_series(UserInteraction &ui, QWidget *parent) {
+std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *parent) {
     const auto count = ui.ask_integer(parent, "Liczba profili", "Podaj liczbe profili do wygenerowania:", 1);
     if (!count) {
         return std::nullopt;
@@ -53,29 +46,31 @@ std::optional<SeriesValues> ask_series(UserInteraction &ui, QWidget *parent) {
     if (!last) {
         return std::nullopt;
     }
-    return SeriesValues{*count, *first, *last};
+    return ChordSeriesOptions{*count, *first, *last};
+}
+
+// The prompts take any count and chord above their minimum; what no template can be made at is
+// refused here, before the save dialog and before anything is built.
+template <typename Check> bool within_limits(UserInteraction &ui, QWidget *parent, Check check) {
+    try {
+        check();
+        return true;
+    } catch (const TemplateLimitError &refusal) {
+        ui.error(parent, "Blad", refusal.what());
+        return false;
+    }
 }
 
 std::optional<std::filesystem::path> ask_target(UserInteraction &ui, QWidget *parent,
                                                 const TemplateFileKind &kind, const std::string &title,
-                                                const std::string &initial_stem) {
-    const SaveDialogOptions options{title,
-                                    kind.extension,
-                                    initial_stem + kind.extension,
-                                    {FileTypeFilter{kind.label, std::string("*") + kind.extension}}};
+                                                const std::string &initial_file) {
+    const SaveDialogOptions options{
+        title, kind.extension, initial_file, {FileTypeFilter{kind.label, std::string("*") + kind.extension}}};
     auto path = ui.ask_save_file(parent, options);
     if (path && path->empty()) {
         return std::nullopt;
     }
     return path;
-}
-
-std::string single_template_stem(const AirfoilProfile &profile, double chord_mm) {
-    return profile.name + "_" + format_fixed(chord_mm, 1) + "mm";
-}
-
-std::string series_stem(const AirfoilProfile &profile, long long count) {
-    return profile.name + "_series_" + std::to_string(count);
 }
 
 // Runs the writer; its own error kind becomes an error box and a false result. Anything else
@@ -100,11 +95,11 @@ void VelmoraApp::_generate_selected_pdf() {
         return;
     }
     const auto chord_mm = ask_chord(ui, root);
-    if (!chord_mm) {
+    if (!chord_mm || !within_limits(ui, root, [&] { check_chord_mm(*chord_mm); })) {
         return;
     }
-    const auto path =
-        ask_target(ui, root, kPdf, "Zapisz szablon PDF", single_template_stem(*profile, *chord_mm));
+    const auto path = ask_target(ui, root, kPdf, "Zapisz szablon PDF",
+                                 single_template_file_name(profile->name, *chord_mm, kPdf.extension));
     if (!path) {
         return;
     }
@@ -127,11 +122,11 @@ void VelmoraApp::_generate_selected_dxf() {
         return;
     }
     const auto chord_mm = ask_chord(ui, root);
-    if (!chord_mm) {
+    if (!chord_mm || !within_limits(ui, root, [&] { check_chord_mm(*chord_mm); })) {
         return;
     }
-    const auto path =
-        ask_target(ui, root, kDxf, "Zapisz szablon DXF", single_template_stem(*profile, *chord_mm));
+    const auto path = ask_target(ui, root, kDxf, "Zapisz szablon DXF",
+                                 single_template_file_name(profile->name, *chord_mm, kDxf.extension));
     if (!path) {
         return;
     }
@@ -152,20 +147,19 @@ void VelmoraApp::_generate_series_pdf() {
         return;
     }
     const auto series = ask_series(ui, root);
-    if (!series) {
+    if (!series || !within_limits(ui, root, [&] { check_chord_series(*series); })) {
         return;
     }
-    const auto path =
-        ask_target(ui, root, kPdf, "Zapisz serie szablonow PDF", series_stem(*profile, series->count));
+    const auto path = ask_target(ui, root, kPdf, "Zapisz serie szablonow PDF",
+                                 profile_series_file_name(profile->name, series->count, kPdf.extension));
     if (!path) {
         return;
     }
-    const std::vector<double> chords_mm =
-        _build_chord_series(series->first_chord_mm, series->last_chord_mm, series->count);
-    const std::vector<double> corrected_chords_mm = _apply_pdf_calibration(chords_mm);
+    // Drawn at the calibrated chords, labelled and ruled with the typed ones.
+    const SeriesDocument document = build_profile_series(*profile, *series, pdf_scale_factor);
     const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
-        generate_airfoil_series_pdf(*path, profile->name, profile->upper, profile->lower, corrected_chords_mm,
-                                    chords_mm);
+        generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
+                                             document.display_chords_mm);
     });
     if (!written) {
         return;
@@ -186,18 +180,17 @@ void VelmoraApp::_generate_series_dxf() {
         return;
     }
     const auto series = ask_series(ui, root);
-    if (!series) {
+    if (!series || !within_limits(ui, root, [&] { check_chord_series(*series); })) {
         return;
     }
-    const auto path =
-        ask_target(ui, root, kDxf, "Zapisz serie profili DXF", series_stem(*profile, series->count));
+    const auto path = ask_target(ui, root, kDxf, "Zapisz serie profili DXF",
+                                 profile_series_file_name(profile->name, series->count, kDxf.extension));
     if (!path) {
         return;
     }
-    const std::vector<double> chords_mm =
-        _build_chord_series(series->first_chord_mm, series->last_chord_mm, series->count);
+    const SeriesDocument document = build_profile_series(*profile, *series);
     const bool written = write_or_report<DxfGenerationError>(ui, root, kDxf, [&] {
-        generate_airfoil_series_dxf(*path, profile->name, profile->upper, profile->lower, chords_mm);
+        generate_airfoil_variants_series_dxf(*path, document.variants, document.title);
     });
     if (!written) {
         return;
