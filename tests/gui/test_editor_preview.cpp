@@ -2,6 +2,7 @@
 // its hit tests and its mouse actions, without any widget.
 #include "gui/canvas/editor_preview.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -123,6 +124,29 @@ TEST(EditorPreviewDrawing, RecordsPointsAndSegmentsOfBothSurfacesInDrawingOrder)
     // The extent runs from y = -0.1 to 0 here, so the centre is at y = -0.05.
     EXPECT_EQ(std::make_tuple(last.x1, last.y1, last.x2, last.y2),
               std::make_tuple(274.0, 225.0, 524.0, 175.0));
+}
+
+// A row that holds no number (a stored "nan" shown in "Modyfikuj") is left out: the view fits
+// the other points, the line breaks around it, and the rows keep their table positions.
+TEST(EditorPreviewDrawing, ARowWithoutANumberIsLeftOutAndTheOthersKeepTheirRows) {
+    const double nan = std::nan("");
+    PreviewSurfacePoints upper = upper_points();
+    upper.points[1] = {0.6, nan};
+    EditorPreview preview;
+    const DisplayList list = preview._draw_edit_preview(upper, lower_points(), kWidth, kHeight);
+
+    // The first row stands alone before the gap, so only the run after it is a line.
+    const auto &after_gap = std::get<PolylinePrimitive>(list[1]);
+    EXPECT_EQ(after_gap.points, (std::vector<CanvasPoint>{{124, 150}, {24, 200}}));
+    std::vector<int> upper_rows;
+    for (const auto &point : preview.preview_draw_points) {
+        if (point.surface == Surface::Upper) {
+            upper_rows.push_back(point.index);
+        }
+    }
+    EXPECT_EQ(upper_rows, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(preview.preview_segments.front().start_idx, 2);
+    EXPECT_EQ(preview.preview_center_data->y, 0.0);
 }
 
 TEST(EditorPreviewTransform, FitsTheExtentOnceAndKeepsTheCentreWhenPointsChange) {

@@ -24,11 +24,23 @@ struct Extent {
     double min_x, max_x, min_y, max_y;
 };
 
+bool is_drawable(const Point &p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+std::size_t drawable_count(const std::vector<Point> &points) {
+    return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), is_drawable));
+}
+
+// Over the drawable points only: a row that holds no number (a stored "nan" shown in "Modyfikuj")
+// must not take the whole view with it. There are at least two drawable points.
 Extent extent_of(const std::vector<Point> &upper, const std::vector<Point> &lower) {
-    const Point &first = upper.empty() ? lower.front() : upper.front();
-    Extent e{first.x, first.x, first.y, first.y};
+    Extent e{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     for (const auto *surface : {&upper, &lower}) {
         for (const Point &p : *surface) {
+            if (!is_drawable(p)) {
+                continue;
+            }
             e.min_x = std::min(e.min_x, p.x);
             e.max_x = std::max(e.max_x, p.x);
             e.min_y = std::min(e.min_y, p.y);
@@ -43,6 +55,26 @@ void draw_legend(DisplayList &list) {
     list.push_back(TextPrimitive{52.0, 10.0, "Dol", kLowerColor, TextAnchor::TopLeft});
 }
 
+// The line through the points in table order, broken where a row holds no drawable point.
+void draw_surface_lines(DisplayList &list, const std::vector<Point> &points,
+                        const std::vector<CanvasPoint> &positions, const std::string &color) {
+    std::vector<CanvasPoint> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) {
+            list.push_back(PolylinePrimitive{run, color, kSurfaceLineWidth});
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (is_drawable(points[i])) {
+            run.push_back(positions[i]);
+        } else {
+            flush();
+        }
+    }
+    flush();
+}
+
 void draw_surface(PreviewDrawing &drawing, Surface surface, const PreviewSurfacePoints &table,
                   const std::string &color) {
     const int count = static_cast<int>(table.points.size());
@@ -51,13 +83,16 @@ void draw_surface(PreviewDrawing &drawing, Surface surface, const PreviewSurface
     for (int i = 0; i < count; ++i) {
         const auto [x, y] = data_to_canvas(drawing.transform, table.points[i].x, table.points[i].y);
         positions.emplace_back(x, y);
-        drawing.draw_points.push_back(PreviewDrawPoint{surface, i, x, y});
+        if (is_drawable(table.points[i])) {
+            drawing.draw_points.push_back(PreviewDrawPoint{surface, i, x, y});
+        }
     }
     // The surfaces stay two open lines: the preview shows the rows as typed, not the outline.
-    if (count >= 2) {
-        drawing.display_list.push_back(PolylinePrimitive{positions, color, kSurfaceLineWidth});
-    }
+    draw_surface_lines(drawing.display_list, table.points, positions, color);
     for (int i = 0; i < count; ++i) {
+        if (!is_drawable(table.points[i])) {
+            continue;
+        }
         const bool selected = table.selected_index == i;
         const std::string fill = selected ? std::string(kSelectedColor) : color;
         drawing.display_list.push_back(CirclePrimitive{positions[i].first, positions[i].second,
@@ -65,6 +100,9 @@ void draw_surface(PreviewDrawing &drawing, Surface surface, const PreviewSurface
                                                        fill});
     }
     for (int i = 0; i + 1 < count; ++i) {
+        if (!is_drawable(table.points[i]) || !is_drawable(table.points[i + 1])) {
+            continue;
+        }
         drawing.segments.push_back(PreviewSegment{surface, i, i + 1, positions[i].first, positions[i].second,
                                                   positions[i + 1].first, positions[i + 1].second});
     }
@@ -95,7 +133,7 @@ PreviewDrawing draw_edit_preview(const PreviewSurfacePoints &upper, const Previe
     const double w = std::max(width, kMinCanvasSide);
     const double h = std::max(height, kMinCanvasSide);
 
-    if (upper.points.size() + lower.points.size() < 2) {
+    if (drawable_count(upper.points) + drawable_count(lower.points) < 2) {
         drawing.display_list.push_back(
             TextPrimitive{w / 2.0, h / 2.0, kPreviewEmptyText, kEmptyTextColor, TextAnchor::Center});
         return drawing;

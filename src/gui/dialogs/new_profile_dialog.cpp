@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace velmora {
 
@@ -63,6 +65,12 @@ QPushButton *button(const QString &text, QWidget *parent) {
 
 QString point_text(double value) {
     return QString::fromStdString(format_fixed(value, 6));
+}
+
+// A coordinate read back from its row; NaN when the text holds no finite number.
+double row_coordinate(const QString &text) {
+    const auto value = parse_decimal(text.toStdString());
+    return value && std::isfinite(*value) ? *value : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace
@@ -286,9 +294,7 @@ std::vector<Point> NewProfileDialog::_points_from_table(Surface surface) const {
     points.reserve(static_cast<std::size_t>(table->topLevelItemCount()));
     for (int i = 0; i < table->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = table->topLevelItem(i);
-        // Every row text was written by point_text from a finite number, so it always reads back.
-        points.push_back(Point{parse_decimal(item->text(0).toStdString()).value_or(0.0),
-                               parse_decimal(item->text(1).toStdString()).value_or(0.0)});
+        points.push_back(Point{row_coordinate(item->text(0)), row_coordinate(item->text(1))});
     }
     return points;
 }
@@ -421,8 +427,35 @@ void NewProfileDialog::_on_save() {
         ui_.warning(this, "Za malo punktow", "Gora i dol musza zawierac co najmniej po 2 punkty.");
         return;
     }
-    result = AirfoilProfile{std::nullopt, name.toStdString(), std::move(upper), std::move(lower)};
+    if (!_every_row_holds_numbers(Surface::Upper) || !_every_row_holds_numbers(Surface::Lower)) {
+        return;
+    }
+    AirfoilProfile entered{std::nullopt, name.toStdString(), std::move(upper), std::move(lower)};
+    if (store_entered && !store_entered(entered)) {
+        return;
+    }
+    result = std::move(entered);
     accept();
+}
+
+// A profile opened for "Modyfikuj" may hold a number that cannot be drawn; it is shown as it is
+// ("nan", "inf") and must be corrected, never stored as some other value.
+bool NewProfileDialog::_every_row_holds_numbers(Surface surface) {
+    const QTreeWidget *table = _table_for_surface(surface);
+    const std::vector<Point> points = _points_from_table(surface);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
+            continue;
+        }
+        const QTreeWidgetItem *item = table->topLevelItem(static_cast<int>(i));
+        ui_.warning(this, "Bledne dane",
+                    "Wiersz " + std::to_string(i + 1) + " sekcji " + side_label(surface) +
+                        " nie zawiera poprawnych liczb (" + item->text(0).toStdString() + ", " +
+                        item->text(1).toStdString() + "). Popraw go przed zapisem.");
+        _select_table_row(surface, static_cast<int>(i));
+        return false;
+    }
+    return true;
 }
 
 void NewProfileDialog::_refresh_preview_from_tables() {

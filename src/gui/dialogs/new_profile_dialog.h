@@ -9,6 +9,7 @@
 #include "models.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     // Empty until the user saves successfully; then the trimmed name and both point lists (no id).
     std::optional<AirfoilProfile> result;
 
+    // Stores what the user saves while the editor is still open, so that nothing typed is lost
+    // when the store refuses. True: stored, `result` is set and the editor closes. False: the
+    // handler has told the user why, over the editor, and the editor stays open with all its
+    // content. It must not throw. Without a handler the editor closes with its result.
+    std::function<bool(const AirfoilProfile &)> store_entered;
+
     // The widgets, reachable for tests.
     QLineEdit *name_var = nullptr;
     QTreeWidget *upper_table = nullptr;
@@ -58,6 +65,8 @@ public:
 
     // Table access by surface and row position, shared by the row buttons and the preview.
     QTreeWidget *_table_for_surface(Surface surface) const;
+    // The rows in table order; a row whose text holds no finite number (a stored "nan" or "inf"
+    // shown as it is) gives NaN there, which the preview leaves out and saving refuses.
     std::vector<Point> _points_from_table(Surface surface) const;
     std::optional<int> _get_selected_index_for_surface(Surface surface) const;
     void _select_table_row(Surface surface, int index);
@@ -91,6 +100,7 @@ private:
     void _connect_preview_canvas();
     SurfaceWidgets _widgets_for_surface(Surface surface) const;
     void _on_table_selection_changed(Surface surface);
+    bool _every_row_holds_numbers(Surface surface);
     void _load_selected_row_to_inputs(Surface surface);
 
     UserInteraction &ui_;
