@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char *kOutlineLayer = "AIRFOIL";
 constexpr const char *kLabelLayer = "LABELS";
+constexpr const char *kRibLayer = "ZEBRO";
+constexpr const char *kSparLayer = "DZWIGAR";
 constexpr double kGapBetweenProfilesMm = 30.0;
 constexpr double kLabelAboveProfileMm = 8.0;
 constexpr double kLabelHeightMm = 4.0;
@@ -62,9 +64,31 @@ void validate_variants(const std::vector<TemplateVariant> &variants) {
     }
 }
 
+// The rib of a placed profile: its contour and its spars' centre lines, moved up with the
+// outline. In a series the message names the member.
+void append_rib(std::vector<DxfEntity> &entities, const TemplateVariant &variant, std::size_t idx,
+                bool in_series, double offset_y, const RibFeatures &rib) {
+    RibCut cut;
+    try {
+        cut = build_rib(rib_outline_at_chord(variant.upper, variant.lower, variant.chord_mm),
+                        variant.chord_mm, rib);
+    } catch (const RibGeometryError &error) {
+        throw DxfGenerationError((in_series ? "Profil " + std::to_string(idx) + ": " : std::string()) +
+                                 error.what());
+    }
+    for (Point &p : cut.contour) {
+        p.y += offset_y;
+    }
+    entities.push_back(_dxf_polyline_closed(cut.contour, kRibLayer));
+    for (const RibSparMark &mark : cut.spar_marks) {
+        entities.push_back(
+            _dxf_line({mark.from.x, mark.from.y + offset_y}, {mark.to.x, mark.to.y + offset_y}, kSparLayer));
+    }
+}
+
 // Lays the profiles out bottom to top: each profile's lowest point sits on the stacking cursor,
 // its label 8 mm above its highest point, and the next profile 30 mm higher up.
-std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants) {
+std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants, const RibFeatures &rib) {
     std::vector<DxfEntity> entities;
     entities.reserve(2 * variants.size());
     double cursor_y = 0.0;
@@ -86,6 +110,9 @@ std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variant
         entities.push_back(_dxf_text(0.0, offset_y + max_y + kLabelAboveProfileMm, kLabelHeightMm,
                                      profile_label(i + 1, variant), kLabelLayer));
         entities.push_back(_dxf_polyline_closed(placed, kOutlineLayer));
+        if (has_rib_features(rib)) {
+            append_rib(entities, variant, i + 1, variants.size() > 1, offset_y, rib);
+        }
         cursor_y += (max_y - min_y) + kGapBetweenProfilesMm;
     }
     return entities;
@@ -95,17 +122,17 @@ std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variant
 
 void generate_airfoil_template_dxf(const std::filesystem::path &path, const std::string &name,
                                    const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                   double chord_mm) {
+                                   double chord_mm, const RibFeatures &rib) {
     if (!is_drawable_chord(chord_mm)) {
         throw DxfGenerationError("Cieciwa musi byc wieksza od 0.");
     }
     generate_airfoil_variants_series_dxf(path, {TemplateVariant{name, upper, lower, chord_mm}},
-                                         name + " - template");
+                                         name + " - template", rib);
 }
 
 void generate_airfoil_series_dxf(const std::filesystem::path &path, const std::string &name,
                                  const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                 const std::vector<double> &chords_mm) {
+                                 const std::vector<double> &chords_mm, const RibFeatures &rib) {
     if (chords_mm.empty()) {
         throw DxfGenerationError("Brak cieciw do wygenerowania.");
     }
@@ -117,14 +144,14 @@ void generate_airfoil_series_dxf(const std::filesystem::path &path, const std::s
     for (const double chord_mm : chords_mm) {
         variants.push_back(TemplateVariant{name, upper, lower, chord_mm});
     }
-    generate_airfoil_variants_series_dxf(path, variants, name + " - series");
+    generate_airfoil_variants_series_dxf(path, variants, name + " - series", rib);
 }
 
 void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
                                           const std::vector<TemplateVariant> &variants,
-                                          const std::string &title) {
+                                          const std::string &title, const RibFeatures &rib) {
     validate_variants(variants);
-    const std::string document = _build_dxf_document(title, layout_column(variants));
+    const std::string document = _build_dxf_document(title, layout_column(variants, rib));
     write_file_atomically(path, document);
 }
 
@@ -154,6 +181,19 @@ DxfEntity _dxf_text(double x, double y, double height, const std::string &text, 
             "30", "0.0",
             "40", coordinate(height),
             "1",  ascii_only(line_breaks_to_blanks(text))};
+    // clang-format on
+}
+
+DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer) {
+    // clang-format off
+    return {"0",  "LINE",
+            "8",  layer,
+            "10", coordinate(from.x),
+            "20", coordinate(from.y),
+            "30", "0.0",
+            "11", coordinate(to.x),
+            "21", coordinate(to.y),
+            "31", "0.0"};
     // clang-format on
 }
 

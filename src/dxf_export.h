@@ -3,6 +3,7 @@
 // one closed polyline with a one-line text label above it; profiles are stacked upwards in one
 // column. The file is composed here line by line: the format we need is small and exact.
 
+#include "geometry/rib.h"
 #include "models.h"
 
 #include <filesystem>
@@ -22,20 +23,26 @@ public:
 using DxfEntity = std::vector<std::string>;
 
 // One profile at one chord; the drawing's title is "{name} - template".
+//
+// With rib features, each profile also gets its rib: the cut contour as a closed polyline on
+// the layer "ZEBRO" and each spar's centre line (from the notch's floor to the airfoil's face)
+// as a line on the layer "DZWIGAR"; the outline stays on its layer. A rib that cannot be cut is
+// a DxfGenerationError with the rib's message.
 void generate_airfoil_template_dxf(const std::filesystem::path &path, const std::string &name,
                                    const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                   double chord_mm);
+                                   double chord_mm, const RibFeatures &rib = {});
 
 // One profile at each chord of the list, in order; the drawing's title is "{name} - series".
 void generate_airfoil_series_dxf(const std::filesystem::path &path, const std::string &name,
                                  const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                 const std::vector<double> &chords_mm);
+                                 const std::vector<double> &chords_mm, const RibFeatures &rib = {});
 
 // Every variant at its own chord, in order, bottom to top. Validates everything before writing,
 // so a failure leaves no file behind and an existing file unchanged.
 void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
                                           const std::vector<TemplateVariant> &variants,
-                                          const std::string &title = "Airfoil series");
+                                          const std::string &title = "Airfoil series",
+                                          const RibFeatures &rib = {});
 
 // Scales the outline so that its x extent equals chord_mm, with the leading edge at x = 0.
 // y is scaled by the same factor and not shifted.
@@ -44,6 +51,9 @@ std::vector<Point> _scale_outline_to_chord(const std::vector<Point> &outline, do
 // A TEXT entity, left-aligned on its baseline at (x, y). Line breaks in the text become blanks
 // and characters outside ASCII are dropped.
 DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer);
+
+// A LINE from one point to the other.
+DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer);
 
 // A closed POLYLINE with one VERTEX per point, in order, and its SEQEND.
 DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer);

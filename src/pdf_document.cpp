@@ -202,6 +202,20 @@ void PdfDocument::stroke_bezier_path(Point start, const std::vector<CubicSegment
     throw_if_failed();
 }
 
+void PdfDocument::stroke_closed_polyline(const std::vector<Point> &points) {
+    if (points.empty()) {
+        return;
+    }
+    const HPDF_Page page = library_->page;
+    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(points.front().x),
+                     static_cast<HPDF_REAL>(points.front().y));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(points[i].x), static_cast<HPDF_REAL>(points[i].y));
+    }
+    HPDF_Page_ClosePathStroke(page);
+    throw_if_failed();
+}
+
 std::string PdfDocument::encode_for_font(const std::string &text) const {
     std::string bytes;
     for (char32_t code_point : decode_utf8_to_code_points(text)) {

@@ -54,6 +54,8 @@ public:
     void fill_rectangle(double x, double y, double width, double height);
     // One open path from `start` through the segments, stroked.
     void stroke_bezier_path(Point start, const std::vector<CubicSegment> &segments);
+    // One closed path of straight joins through the points, stroked.
+    void stroke_closed_polyline(const std::vector<Point> &points);
 
     // Helvetica at `size_pt` in the fill colour, with its baseline at `y`. Left-aligned text
     // starts at x, right-aligned text ends at x, centred text is centred on x, measured with

@@ -1,6 +1,7 @@
 #include "pdf_export.h"
 
 #include "file_io.h"
+#include "rib_settings.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -43,11 +44,16 @@ constexpr Grey kTextGrey{0.15};
 constexpr Grey kRulerGrey{0.2};
 constexpr Grey kZeroAxisGrey{0.75};
 constexpr Grey kOutlineGrey{0.1};
+// With a rib, the rib is the line to cut and the airfoil outline is only a reference.
+constexpr Grey kRibOutlineGrey{0.7};
 
 constexpr double kFrameWidth = 0.6;
 constexpr double kRulerWidth = 0.8;
 constexpr double kZeroAxisWidth = 0.5;
 constexpr double kOutlineWidth = 1.0;
+constexpr double kRibOutlineWidth = 0.4;
+// The rib follows the smooth curve that is drawn, through points no farther than this from it.
+constexpr double kCurveToleranceMm = 0.002;
 constexpr double kLabelFontSize = 9.0;
 constexpr double kRulerFontSize = 8.0;
 
@@ -120,14 +126,80 @@ void set_fill(PdfDocument &doc, Grey grey) {
     doc.set_fill_rgb(grey.level, grey.level, grey.level);
 }
 
-std::string slot_label(const std::string &name, double label_chord_mm,
-                       std::optional<std::size_t> index_label) {
+std::string slot_label(const std::string &name, double label_chord_mm, std::optional<std::size_t> index_label,
+                       const RibFeatures &rib) {
     std::string label;
     if (index_label) {
         label.append("#").append(std::to_string(*index_label)).append(" | ");
     }
     label.append("Profil: ").append(name).append(" | Cieciwa: ").append(format_fixed(label_chord_mm, 2));
-    return label.append(" mm");
+    label.append(" mm");
+    if (has_rib_features(rib)) {
+        label.append(" | zebro: ").append(rib_features_summary(rib));
+    }
+    return label;
+}
+
+// The uniform Catmull-Rom spline through the points as Bezier segments, one per join; a
+// neighbour that does not exist is replaced by the segment's nearer end.
+std::vector<CubicSegment> smooth_curve_segments(const std::vector<Point> &points) {
+    const std::size_t n = points.size();
+    std::vector<CubicSegment> segments;
+    segments.reserve(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Point &before = points[i == 0 ? 0 : i - 1];
+        const Point &from = points[i];
+        const Point &to = points[i + 1];
+        const Point &after = points[i + 2 < n ? i + 2 : n - 1];
+        segments.push_back({{from.x + (to.x - before.x) / 6.0, from.y + (to.y - before.y) / 6.0},
+                            {to.x - (after.x - from.x) / 6.0, to.y - (after.y - from.y) / 6.0},
+                            to});
+    }
+    return segments;
+}
+
+// Points along a Bezier segment, its ends left out, so that the chords between them stay within
+// kCurveToleranceMm of the curve (Wang's bound on the number of pieces).
+std::vector<Point> points_inside(const Point &start, const CubicSegment &segment) {
+    const auto second_difference = [](const Point &a, const Point &b, const Point &c) {
+        return std::hypot(a.x - 2.0 * b.x + c.x, a.y - 2.0 * b.y + c.y);
+    };
+    const double bend = std::max(second_difference(start, segment.control1, segment.control2),
+                                 second_difference(segment.control1, segment.control2, segment.end));
+    const double pieces = std::clamp(std::ceil(std::sqrt(0.75 * bend / kCurveToleranceMm)), 1.0, 256.0);
+    std::vector<Point> points;
+    for (int k = 1; k < static_cast<int>(pieces); ++k) {
+        const double t = k / pieces;
+        const double u = 1.0 - t;
+        const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
+        points.push_back({a * start.x + b * segment.control1.x + c * segment.control2.x + d * segment.end.x,
+                          a * start.y + b * segment.control1.y + c * segment.control2.y + d * segment.end.y});
+    }
+    return points;
+}
+
+// The rib in page points. It is cut at the chord the user typed, so its sizes are true sizes,
+// and scaled with the whole drawing, so that it prints as true as the outline. The outline is
+// refined along the smooth curve that the slot draws, so the rib keeps its distance to that
+// curve and not to the straight joins between the profile's points.
+std::vector<Point> rib_on_page(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                               const DrawingExtent &extent, double rib_chord_mm, double origin_x,
+                               double origin_y, const RibFeatures &rib) {
+    RibOutline outline = rib_outline_at_chord(upper, lower, rib_chord_mm);
+    if (outline.ring.size() >= 3) {
+        const std::vector<CubicSegment> segments = smooth_curve_segments(outline.ring);
+        outline = insert_outline_points(
+            outline, [&](std::size_t i) { return points_inside(outline.ring[i], segments[i]); });
+    }
+    const RibCut cut = build_rib(outline, rib_chord_mm, rib);
+    const double points_per_mm = extent.width / rib_chord_mm;
+    const double y_shift = extent.min_y * extent.scale;
+    std::vector<Point> page_points;
+    page_points.reserve(cut.contour.size());
+    for (const Point &p : cut.contour) {
+        page_points.push_back({origin_x + p.x * points_per_mm, origin_y + p.y * points_per_mm - y_shift});
+    }
+    return page_points;
 }
 
 // The ruler is drawn 100 mm x chord / display chord long but still reads "100 mm": a printer
@@ -151,10 +223,30 @@ void draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display
     doc.draw_text("100 mm", ruler_x + length, ruler_y + kRulerTextRise, kRulerFontSize, TextAlign::Right);
 }
 
+// The rib for a slot, or nothing without features. A rib that cannot be cut fails the document
+// with the rib's message, after the member's number in a series.
+std::vector<Point> rib_in_slot(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                               const DrawingExtent &extent, double chord_mm,
+                               std::optional<double> display_chord_mm, double origin_x, double origin_y,
+                               std::optional<std::size_t> index_label, const RibFeatures &rib) {
+    if (!has_rib_features(rib)) {
+        return {};
+    }
+    // The ruler's rule: the typed chord when there is a usable one.
+    const double rib_chord = display_chord_mm && *display_chord_mm > 0.0 ? *display_chord_mm : chord_mm;
+    try {
+        return rib_on_page(upper, lower, extent, rib_chord, origin_x, origin_y, rib);
+    } catch (const RibGeometryError &error) {
+        const std::string member = index_label ? "Profil #" + std::to_string(*index_label) + ": " : "";
+        throw PdfGenerationError(member + error.what());
+    }
+}
+
 void draw_variant_on_page(PdfDocument &doc, const TemplateVariant &variant, double slot_x, double slot_y,
-                          const SlotSize &slot, std::size_t index, double display_chord_mm) {
+                          const SlotSize &slot, std::size_t index, double display_chord_mm,
+                          const RibFeatures &rib) {
     _draw_profile_slot(doc, variant.name, variant.upper, variant.lower, variant.chord_mm, slot_x, slot_y,
-                       slot.width, slot.height, index + 1, display_chord_mm);
+                       slot.width, slot.height, index + 1, display_chord_mm, rib);
 }
 
 // Puts each variant in the next free portrait slot, or on a landscape page of its own when it
@@ -162,7 +254,7 @@ void draw_variant_on_page(PdfDocument &doc, const TemplateVariant &variant, doub
 // is ever blank and the first page takes the orientation of the first variant.
 class SeriesLayout {
 public:
-    explicit SeriesLayout(PdfDocument &doc) : doc_(doc) {}
+    SeriesLayout(PdfDocument &doc, const RibFeatures &rib) : doc_(doc), rib_(rib) {}
 
     void place_in_portrait_slot(const TemplateVariant &variant, std::size_t index, double display_chord_mm) {
         if (!portrait_page_open_ || portrait_slot_index_ >= 2) {
@@ -171,7 +263,8 @@ public:
             portrait_slot_index_ = 0;
         }
         const double slot_y = portrait_slot_index_ == 0 ? kTopSlotY : kSeriesMargin;
-        draw_variant_on_page(doc_, variant, kSeriesMargin, slot_y, kPortraitSlot, index, display_chord_mm);
+        draw_variant_on_page(doc_, variant, kSeriesMargin, slot_y, kPortraitSlot, index, display_chord_mm,
+                             rib_);
         ++portrait_slot_index_;
     }
 
@@ -179,11 +272,12 @@ public:
         doc_.add_page(kA4LongSide, kA4ShortSide);
         portrait_page_open_ = false;
         draw_variant_on_page(doc_, variant, kSeriesMargin, kSeriesMargin, kLandscapeSlot, index,
-                             display_chord_mm);
+                             display_chord_mm, rib_);
     }
 
 private:
     PdfDocument &doc_;
+    const RibFeatures &rib_;
     bool portrait_page_open_ = false; // the current page is portrait and has a slot drawn
     int portrait_slot_index_ = 0;
 };
@@ -220,18 +314,7 @@ void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point
         doc.stroke_segment(points[0], points[1]);
         return;
     }
-    std::vector<CubicSegment> segments;
-    segments.reserve(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const Point &before = points[i == 0 ? 0 : i - 1];
-        const Point &from = points[i];
-        const Point &to = points[i + 1];
-        const Point &after = points[i + 2 < n ? i + 2 : n - 1];
-        segments.push_back({{from.x + (to.x - before.x) / 6.0, from.y + (to.y - before.y) / 6.0},
-                            {to.x - (after.x - from.x) / 6.0, to.y - (after.y - from.y) / 6.0},
-                            to});
-    }
-    doc.stroke_bezier_path(points[0], segments);
+    doc.stroke_bezier_path(points[0], smooth_curve_segments(points));
 
     const Point &first = points.front();
     const Point &last = points.back();
@@ -244,7 +327,7 @@ void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point
 void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::vector<Point> &upper,
                         const std::vector<Point> &lower, double chord_mm, double slot_x, double slot_y,
                         double slot_width, double slot_height, std::optional<std::size_t> index_label,
-                        std::optional<double> display_chord_mm) {
+                        std::optional<double> display_chord_mm, const RibFeatures &rib) {
     const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
     if (!extent.has_enough_points()) {
         throw PdfGenerationError("Profil ma za malo punktow do rysowania.");
@@ -256,13 +339,15 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
     const double origin_x = slot_x + kContentPad + (extent.available_width - extent.width) / 2.0;
     const double origin_y = slot_y + kContentPad + (extent.available_height - extent.height) / 2.0;
     const double baseline_y = slot_y + slot_height - kHeaderHeight + kLabelBaselineRise;
+    const std::vector<Point> rib_contour =
+        rib_in_slot(upper, lower, extent, chord_mm, display_chord_mm, origin_x, origin_y, index_label, rib);
 
     set_stroke(doc, kFrameGrey, kFrameWidth);
     doc.stroke_rectangle(slot_x, slot_y, slot_width, slot_height);
 
     set_fill(doc, kTextGrey);
     const double label_chord = display_chord_mm.value_or(chord_mm);
-    doc.draw_text(slot_label(name, label_chord, index_label), slot_x + kContentPad, baseline_y,
+    doc.draw_text(slot_label(name, label_chord, index_label, rib), slot_x + kContentPad, baseline_y,
                   kLabelFontSize, TextAlign::Left);
 
     draw_ruler(doc, chord_mm, display_chord_mm, slot_x, slot_width, baseline_y);
@@ -277,27 +362,36 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
         page_points.push_back(
             {origin_x + (p.x - extent.min_x) * extent.scale, origin_y + (p.y - extent.min_y) * extent.scale});
     }
-    set_stroke(doc, kOutlineGrey, kOutlineWidth);
+    if (!has_rib_features(rib)) {
+        set_stroke(doc, kOutlineGrey, kOutlineWidth);
+        _draw_smooth_curve_through_points(doc, page_points);
+        return;
+    }
+    set_stroke(doc, kRibOutlineGrey, kRibOutlineWidth);
     _draw_smooth_curve_through_points(doc, page_points);
+    set_stroke(doc, kOutlineGrey, kOutlineWidth);
+    doc.stroke_closed_polyline(rib_contour);
 }
 
 void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const std::string &name,
                                    const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                   double chord_mm, std::optional<double> display_chord_mm) {
+                                   double chord_mm, std::optional<double> display_chord_mm,
+                                   const RibFeatures &rib) {
     if (!(chord_mm > 0.0)) {
         throw PdfGenerationError("Cieciwa musi byc wieksza od 0.");
     }
     PdfDocument doc(name + " - template");
     doc.add_page(kA4LongSide, kA4ShortSide);
     _draw_profile_slot(doc, name, upper, lower, chord_mm, kTemplateMargin, kTemplateMargin,
-                       kTemplateSlot.width, kTemplateSlot.height, std::nullopt, display_chord_mm);
+                       kTemplateSlot.width, kTemplateSlot.height, std::nullopt, display_chord_mm, rib);
     write_file_atomically(pdf_path, doc.to_bytes());
 }
 
 void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
                                  const std::vector<Point> &upper, const std::vector<Point> &lower,
                                  const std::vector<double> &chords_mm,
-                                 std::optional<std::vector<double>> display_chords_mm) {
+                                 std::optional<std::vector<double>> display_chords_mm,
+                                 const RibFeatures &rib) {
     if (chords_mm.empty()) {
         throw PdfGenerationError("Brak cieciw do wygenerowania.");
     }
@@ -309,17 +403,18 @@ void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const st
     for (double chord : chords_mm) {
         variants.push_back({name, upper, lower, chord});
     }
-    generate_airfoil_variants_series_pdf(pdf_path, variants, name + " - series",
-                                         std::move(display_chords_mm));
+    generate_airfoil_variants_series_pdf(pdf_path, variants, name + " - series", std::move(display_chords_mm),
+                                         rib);
 }
 
 void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
                                           const std::vector<TemplateVariant> &variants,
                                           const std::string &title,
-                                          std::optional<std::vector<double>> display_chords_mm) {
+                                          std::optional<std::vector<double>> display_chords_mm,
+                                          const RibFeatures &rib) {
     validate_variants(variants, display_chords_mm);
     PdfDocument doc(title);
-    SeriesLayout layout(doc);
+    SeriesLayout layout(doc, rib);
     for (std::size_t index = 0; index < variants.size(); ++index) {
         const TemplateVariant &variant = variants[index];
         const double display_chord = display_chords_mm ? (*display_chords_mm)[index] : variant.chord_mm;

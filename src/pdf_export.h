@@ -7,6 +7,7 @@
 // step: a failure leaves no file behind and an existing file unchanged. Failures the writer
 // detects are PdfGenerationError; a failure to write the finished file is FileIoError.
 
+#include "geometry/rib.h"
 #include "models.h"
 #include "pdf_document.h"
 #include "pdf_generation_error.h"
@@ -22,21 +23,28 @@ namespace velmora {
 // One profile on one A4 landscape page. `chord_mm` is the chord to draw (already multiplied by
 // the print calibration factor); `display_chord_mm` is the chord the user typed, shown in the
 // label and used to scale the 100 mm ruler.
+//
+// With rib features, every slot draws the rib cut at the typed chord (and scaled with the whole
+// drawing) as its solid line, the airfoil outline as a thin light grey line, and its label
+// names the features; a rib that cannot be cut is a PdfGenerationError with the rib's message.
 void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const std::string &name,
                                    const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                   double chord_mm, std::optional<double> display_chord_mm = {});
+                                   double chord_mm, std::optional<double> display_chord_mm = {},
+                                   const RibFeatures &rib = {});
 
 // One profile at every chord of the list, in list order.
 void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
                                  const std::vector<Point> &upper, const std::vector<Point> &lower,
                                  const std::vector<double> &chords_mm,
-                                 std::optional<std::vector<double>> display_chords_mm = {});
+                                 std::optional<std::vector<double>> display_chords_mm = {},
+                                 const RibFeatures &rib = {});
 
 // The variants in list order, each with its own name, surfaces and chord to draw.
 void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
                                           const std::vector<TemplateVariant> &variants,
                                           const std::string &title = "Airfoil series",
-                                          std::optional<std::vector<double>> display_chords_mm = {});
+                                          std::optional<std::vector<double>> display_chords_mm = {},
+                                          const RibFeatures &rib = {});
 
 // The calibration page: a line between two marks, `target_length_mm` long, that should
 // measure 100 mm on paper.
@@ -48,11 +56,12 @@ void generate_pdf_calibration_template(const std::filesystem::path &pdf_path,
 bool _profile_fits_slot(const std::vector<Point> &upper, const std::vector<Point> &lower, double chord_mm,
                         double slot_width, double slot_height);
 
-// Draws one slot on the current page: frame, label, 100 mm ruler, zero line and outline.
+// Draws one slot on the current page: frame, label, 100 mm ruler, zero line and outline (and
+// the rib, when features are chosen).
 void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::vector<Point> &upper,
                         const std::vector<Point> &lower, double chord_mm, double slot_x, double slot_y,
                         double slot_width, double slot_height, std::optional<std::size_t> index_label = {},
-                        std::optional<double> display_chord_mm = {});
+                        std::optional<double> display_chord_mm = {}, const RibFeatures &rib = {});
 
 // Strokes a smooth curve (a uniform Catmull-Rom spline as Bezier segments) through the page
 // points, and closes an open end with a straight segment.
