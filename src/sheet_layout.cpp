@@ -33,7 +33,17 @@ void validate_variants(const std::vector<TemplateVariant> &variants,
     }
 }
 
-std::vector<Point> scaled_outline(const TemplateVariant &variant) {
+// A variant's drawing in millimetres, leading edge at x = 0, before it is placed.
+struct RibDrawing {
+    std::vector<Point> airfoil;                      // the outline at the chord
+    std::vector<Point> cut;                          // the rib's contour, or the outline
+    std::vector<std::pair<Point, Point>> spar_marks; // with rib features
+    const std::vector<Point> &nested_by(bool keep_airfoil_outline) const {
+        return keep_airfoil_outline ? airfoil : cut;
+    }
+};
+
+RibDrawing draw_variant(const TemplateVariant &variant, std::size_t index, const RibFeatures &features) {
     const std::vector<Point> outline = _build_outline(variant.upper, variant.lower);
     if (outline.size() < 2) {
         throw SheetLayoutError("Profil ma za malo punktow do rysowania.");
@@ -44,7 +54,24 @@ std::vector<Point> scaled_outline(const TemplateVariant &variant) {
                                    "\" zawiera liczby, ktorych nie da sie narysowac.");
         }
     }
-    return _scale_outline_to_chord(outline, variant.chord_mm);
+    RibDrawing drawing;
+    drawing.airfoil = _scale_outline_to_chord(outline, variant.chord_mm);
+    if (!has_rib_features(features)) {
+        drawing.cut = drawing.airfoil;
+        return drawing;
+    }
+    try {
+        RibCut rib = build_rib(rib_outline_at_chord(variant.upper, variant.lower, variant.chord_mm),
+                               variant.chord_mm, features);
+        drawing.cut = std::move(rib.contour);
+        for (const RibSparMark &mark : rib.spar_marks) {
+            drawing.spar_marks.emplace_back(mark.from, mark.to);
+        }
+    } catch (const RibGeometryError &error) {
+        throw SheetLayoutError("Profil #" + std::to_string(index + 1) + " (cieciwa " +
+                               format_fixed(variant.chord_mm, 2) + " mm): " + error.what());
+    }
+    return drawing;
 }
 
 std::string mm(double value) {
@@ -71,15 +98,17 @@ std::string too_large_message(const PartTooLargeError &error, const TemplateVari
     return message + ".";
 }
 
-// Where the outline's y = 0 lands once placed: outlines are scaled about y = 0, so the chord
-// line is the placed image of 0 within the outline's own height.
-std::optional<double> placed_chord_line(const std::vector<Point> &outline, const Placement &placement) {
-    const auto [lowest, highest] = std::minmax_element(
-        outline.begin(), outline.end(), [](const Point &a, const Point &b) { return a.y < b.y; });
+// Where the profile's y = 0 lands once placed: outlines are scaled about y = 0, so the chord
+// line is the placed image of 0, when 0 lies within the airfoil's height.
+std::optional<double> placed_chord_line(const RibDrawing &drawing, const std::vector<Point> &nested,
+                                        const Placement &placement) {
+    const auto [lowest, highest] =
+        std::minmax_element(drawing.airfoil.begin(), drawing.airfoil.end(),
+                            [](const Point &a, const Point &b) { return a.y < b.y; });
     if (lowest->y > 0.0 || highest->y < 0.0) {
         return std::nullopt;
     }
-    return placement.rotated ? placement.corner.y + highest->y : placement.corner.y - lowest->y;
+    return place_points({Point{0.0, 0.0}}, nested, placement).front().y;
 }
 
 std::string printable_name(const std::string &name) {
@@ -99,16 +128,24 @@ SheetLayout lay_out_on_sheets(const std::vector<TemplateVariant> &variants, cons
                               const std::optional<std::vector<double>> &label_chords_mm,
                               const std::string &area) {
     validate_variants(variants, label_chords_mm);
-    std::vector<std::vector<Point>> outlines;
-    outlines.reserve(variants.size());
-    for (const TemplateVariant &variant : variants) {
-        outlines.push_back(scaled_outline(variant));
+    try {
+        validate_rib_features(options.rib_features);
+    } catch (const RibGeometryError &error) {
+        throw SheetLayoutError(error.what());
+    }
+    std::vector<RibDrawing> drawings;
+    std::vector<std::vector<Point>> nested;
+    drawings.reserve(variants.size());
+    nested.reserve(variants.size());
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        drawings.push_back(draw_variant(variants[i], i, options.rib_features));
+        nested.push_back(drawings.back().nested_by(options.keep_airfoil_outline));
     }
 
     NestingResult nesting;
     try {
-        nesting = nest_parts(outlines, {options.sheet_width_mm, options.sheet_length_mm, options.gap_mm,
-                                        options.allow_rotation});
+        nesting = nest_parts(nested, {options.sheet_width_mm, options.sheet_length_mm, options.gap_mm,
+                                      options.allow_rotation});
     } catch (const PartTooLargeError &error) {
         throw SheetLayoutError(too_large_message(error, variants[error.part_index], options, area));
     } catch (const NestingError &error) {
@@ -118,11 +155,25 @@ SheetLayout lay_out_on_sheets(const std::vector<TemplateVariant> &variants, cons
     SheetLayout layout{options.sheet_width_mm, options.sheet_length_mm, {}};
     layout.sheets.resize(nesting.sheet_count);
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        const Placement &placement = nesting.placements[i];
-        layout.sheets[placement.sheet].push_back(
-            {i, variants[i].name, variants[i].chord_mm,
-             label_chords_mm ? (*label_chords_mm)[i] : variants[i].chord_mm, placement.rotated,
-             place_outline(outlines[i], placement), placed_chord_line(outlines[i], placement)});
+        const Placement &at = nesting.placements[i];
+        const RibDrawing &drawing = drawings[i];
+        SheetRib rib{i,
+                     variants[i].name,
+                     variants[i].chord_mm,
+                     label_chords_mm ? (*label_chords_mm)[i] : variants[i].chord_mm,
+                     at.rotated,
+                     place_points(drawing.cut, nested[i], at),
+                     {},
+                     {},
+                     placed_chord_line(drawing, nested[i], at)};
+        if (options.keep_airfoil_outline && has_rib_features(options.rib_features)) {
+            rib.airfoil_outline = place_points(drawing.airfoil, nested[i], at);
+        }
+        for (const auto &[from, to] : drawing.spar_marks) {
+            const std::vector<Point> ends = place_points({from, to}, nested[i], at);
+            rib.spar_marks.emplace_back(ends[0], ends[1]);
+        }
+        layout.sheets[at.sheet].push_back(std::move(rib));
     }
     return layout;
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/label_placement.h"
 #include "geometry/nesting.h"
+#include "geometry/rib.h"
 #include "models.h"
 
 #include <cstddef>
@@ -24,6 +25,11 @@ struct SheetLayoutOptions {
     double sheet_length_mm = 1000.0; // along the grain: the chords run this way
     double gap_mm = 3.0;
     bool allow_rotation = true;
+    // With features chosen, each part is the rib cut from the outline (geometry/rib.h).
+    RibFeatures rib_features;
+    // Nest by the whole airfoil outline and keep it beside the rib's contour, for paper
+    // templates that draw both; machines get the contour alone, nested by itself.
+    bool keep_airfoil_outline = false;
 };
 
 // A series that cannot be laid out on the sheets. what() is the ready Polish message.
@@ -39,7 +45,13 @@ struct SheetRib {
     double chord_mm = 0.0;       // as drawn
     double label_chord_mm = 0.0; // as the label shows it (the typed chord of a calibrated PDF)
     bool rotated = false;        // turned by 180 degrees
-    std::vector<Point> outline;  // on the sheet: millimetres from its lower left corner, y up
+    // What is cut: the rib's contour when rib features are on, else the airfoil's outline. On
+    // the sheet: millimetres from its lower left corner, y up.
+    std::vector<Point> outline;
+    // With rib features and keep_airfoil_outline: the airfoil's outline around the contour.
+    std::vector<Point> airfoil_outline;
+    // With rib features: each spar's centre line, from the notch's floor to the surface.
+    std::vector<std::pair<Point, Point>> spar_marks;
     // Where the profile's chord line (its y = 0) runs across the rib, when it lies within it.
     std::optional<double> chord_line_y;
 };

@@ -359,13 +359,18 @@ NestingResult nest_parts(const std::vector<std::vector<Point>> &outlines, const 
 }
 
 std::vector<Point> place_outline(const std::vector<Point> &outline, const Placement &placement) {
-    if (outline.empty()) {
-        return {};
+    return place_points(outline, outline, placement);
+}
+
+std::vector<Point> place_points(const std::vector<Point> &points, const std::vector<Point> &nested_outline,
+                                const Placement &placement) {
+    if (nested_outline.empty()) {
+        return points;
     }
-    const Bounds b = bounds_of(outline);
+    const Bounds b = bounds_of(nested_outline);
     std::vector<Point> placed;
-    placed.reserve(outline.size());
-    for (const Point &p : outline) {
+    placed.reserve(points.size());
+    for (const Point &p : points) {
         const Point local = to_local(p, b, placement.rotated);
         placed.push_back({placement.corner.x + local.x, placement.corner.y + local.y});
     }

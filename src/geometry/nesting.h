@@ -66,4 +66,9 @@ NestingResult nest_parts(const std::vector<std::vector<Point>> &outlines, const 
 // The outline as it lies on its sheet.
 std::vector<Point> place_outline(const std::vector<Point> &outline, const Placement &placement);
 
+// Any other points of the part's drawing (a second outline, marks) moved as the part was moved:
+// `nested_outline` is the outline the part was nested by.
+std::vector<Point> place_points(const std::vector<Point> &points, const std::vector<Point> &nested_outline,
+                                const Placement &placement);
+
 } // namespace velmora

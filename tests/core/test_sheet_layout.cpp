@@ -16,6 +16,13 @@ TemplateVariant clark_y(double chord, const std::string &name = "Clark Y") {
     return {name, dat.upper, dat.lower, chord};
 }
 
+SheetLayoutOptions sheet_options(double width, double length) {
+    SheetLayoutOptions options;
+    options.sheet_width_mm = width;
+    options.sheet_length_mm = length;
+    return options;
+}
+
 bool inside(const std::vector<Point> &polygon, double x, double y) {
     bool in = false;
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
@@ -85,7 +92,7 @@ TEST(SheetLayout, RibsKeepTheirIndexNameChordsAndChordLine) {
         variants.push_back(clark_y(200.0, "R" + std::to_string(i)));
         typed.push_back(194.0);
     }
-    const SheetLayout layout = lay_out_on_sheets(variants, {80.0, 220.0, 3.0, true}, typed);
+    const SheetLayout layout = lay_out_on_sheets(variants, sheet_options(80.0, 220.0), typed);
     std::vector<bool> seen(6, false);
     bool any_turned = false;
     for (const auto &sheet : layout.sheets) {
@@ -115,4 +122,50 @@ TEST(SheetLayout, FilesOfASeriesOfSheets) {
                 ElementsAre("/a/ribs_1.svg", "/a/ribs_2.svg", "/a/ribs_3.svg"));
     EXPECT_THAT(sheet_file_paths("ribs.v2.dxf", 2), ElementsAre("ribs.v2_1.dxf", "ribs.v2_2.dxf"));
     EXPECT_THAT(sheet_file_paths("/a/ribs", 2), ElementsAre("/a/ribs_1", "/a/ribs_2"));
+}
+
+TEST(SheetLayout, RibFeaturesCutEveryPartAndKeepTheOutlineForPaper) {
+    RibFeatures features;
+    features.le_stock_mm = 5.0;
+    features.te_stock_mm = 15.0;
+    features.top_sheeting = {1.5, 0.0, 30.0};
+    features.spars.push_back({25.0, true, 6.0, 6.0, RibFace::Top});
+    std::vector<TemplateVariant> variants = {clark_y(200.0), clark_y(180.0), clark_y(160.0)};
+    for (const bool paper : {false, true}) {
+        SheetLayoutOptions options = sheet_options(100.0, 300.0);
+        options.rib_features = features;
+        options.keep_airfoil_outline = paper;
+        const SheetLayout layout = lay_out_on_sheets(variants, options);
+        for (const auto &sheet : layout.sheets) {
+            for (const SheetRib &rib : sheet) {
+                const auto [left, right] =
+                    std::minmax_element(rib.outline.begin(), rib.outline.end(),
+                                        [](const Point &a, const Point &b) { return a.x < b.x; });
+                EXPECT_NEAR(right->x - left->x, rib.chord_mm - 20.0, 1e-3);
+                ASSERT_EQ(rib.spar_marks.size(), 1u);
+                EXPECT_EQ(rib.airfoil_outline.empty(), !paper);
+                if (paper) {
+                    // The contour lies within the outline it was cut from, moved with it.
+                    const auto [low, high] =
+                        std::minmax_element(rib.outline.begin(), rib.outline.end(),
+                                            [](const Point &a, const Point &b) { return a.y < b.y; });
+                    const auto [a_low, a_high] =
+                        std::minmax_element(rib.airfoil_outline.begin(), rib.airfoil_outline.end(),
+                                            [](const Point &a, const Point &b) { return a.y < b.y; });
+                    EXPECT_GE(low->y, a_low->y - 1e-3); // the rib is exact to 0.1 micrometre
+                    EXPECT_LE(high->y, a_high->y + 1e-3);
+                    const auto [a_left, a_right] =
+                        std::minmax_element(rib.airfoil_outline.begin(), rib.airfoil_outline.end(),
+                                            [](const Point &a, const Point &b) { return a.x < b.x; });
+                    EXPECT_NEAR(a_right->x - a_left->x, rib.chord_mm, 1e-9);
+                    EXPECT_NEAR(left->x - a_left->x, rib.rotated ? 15.0 : 5.0, 1e-3);
+                }
+            }
+        }
+    }
+    features.le_stock_mm = 150.0;
+    features.te_stock_mm = 100.0;
+    SheetLayoutOptions options = sheet_options(100.0, 300.0);
+    options.rib_features = features;
+    EXPECT_THROW(lay_out_on_sheets(variants, options), SheetLayoutError);
 }

@@ -35,6 +35,14 @@ std::vector<TemplateVariant> panel(const std::string &name, long long count, dou
     return variants;
 }
 
+SheetLayoutOptions sheet_options(double width, double length, double gap = 3.0) {
+    SheetLayoutOptions options;
+    options.sheet_width_mm = width;
+    options.sheet_length_mm = length;
+    options.gap_mm = gap;
+    return options;
+}
+
 pugi::xml_document parse(const std::filesystem::path &path) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
@@ -129,7 +137,7 @@ TEST(SvgExport, ATenRibPanelLiesOnOneSheetAtTrueSize) {
 TEST(SvgExport, MoreSheetsGiveNumberedFilesAndAnIdenticalRerun) {
     test::TempDir dir;
     const auto variants = panel("P", 12, 300.0, 250.0);
-    const SheetLayoutOptions small_sheet{60.0, 650.0, 3.0, true};
+    const SheetLayoutOptions small_sheet = sheet_options(60.0, 650.0);
     const auto files = generate_nested_svg(dir / "ribs.svg", variants, "P - series", small_sheet);
     ASSERT_GT(files.size(), 1u);
     std::size_t ribs = 0;
@@ -185,10 +193,9 @@ TEST(SvgExport, BadInputWritesNothing) {
         {{}, {}, "Brak profili do wygenerowania."},
         {panel("P", 3, 100.0, 0.0), {}, "Kazda cieciwa musi byc wieksza od 0."},
         {{{"P", {{0, 0}}, {}, 100.0}}, {}, "Profil ma za malo punktow do rysowania."},
-        {panel("P", 2, 150.0, 150.0),
-         {0.0, 1000.0, 3.0, true},
+        {panel("P", 2, 150.0, 150.0), sheet_options(0.0, 1000.0),
          "Szerokosc i dlugosc arkusza musza byc wieksze od 0."},
-        {panel("P", 2, 150.0, 150.0), {100.0, 1000.0, -1.0, true}, "Odstep musi byc wiekszy od 0."},
+        {panel("P", 2, 150.0, 150.0), sheet_options(100.0, 1000.0, -1.0), "Odstep musi byc wiekszy od 0."},
         {panel("Wing root", 3, 150.0, 996.0),
          {},
          "Profil #3 (Wing root, cieciwa 996.00 mm) nie miesci sie na arkuszu 100 x 1000 mm z odstepem 3 mm: "
@@ -236,7 +243,7 @@ TEST(SvgExport, ARealReaderRendersTheChordAtTrueSize) {
     test::TempDir dir;
     const double chord = 150.0;
     const auto files =
-        generate_nested_svg(dir / "one.svg", panel("P", 1, chord, chord), "P", {40.0, 170.0, 3.0, true});
+        generate_nested_svg(dir / "one.svg", panel("P", 1, chord, chord), "P", sheet_options(40.0, 170.0));
     ASSERT_EQ(test::run_program({"rsvg-convert", "--dpi-x", "600", "--dpi-y", "600", "-o",
                                  (dir / "one.png").string(), files[0].string()})
                   .exit_code,
