@@ -472,4 +472,9 @@ void generate_pdf_calibration_template(const std::filesystem::path &pdf_path, do
     write_file_atomically(pdf_path, doc.to_bytes());
 }
 
+void _draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display_chord_mm, double slot_x,
+                 double slot_width, double ruler_y) {
+    draw_ruler(doc, chord_mm, display_chord_mm, slot_x, slot_width, ruler_y);
+}
+
 } // namespace velmora

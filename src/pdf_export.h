@@ -63,6 +63,13 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
                         double slot_width, double slot_height, std::optional<std::size_t> index_label = {},
                         std::optional<double> display_chord_mm = {}, const RibFeatures &rib = {});
 
+// The 100 mm ruler of a slot or page: drawn 100 mm x chord / display chord long (100 mm without a
+// positive display chord), ending 3 mm inside the right edge of the band from slot_x to
+// slot_x + slot_width, on the baseline ruler_y, labelled "100 mm"; left out when it is longer
+// than the band less its pads.
+void _draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display_chord_mm, double slot_x,
+                 double slot_width, double ruler_y);
+
 // Strokes a smooth curve (a uniform Catmull-Rom spline as Bezier segments) through the page
 // points, and closes an open end with a straight segment.
 void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point> &points);

@@ -1,6 +1,7 @@
 #include "sheet_layout.h"
 
 #include "dxf_export.h"
+#include "file_io.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -214,6 +215,20 @@ std::vector<std::filesystem::path> sheet_file_paths(const std::filesystem::path 
         name += "_" + std::to_string(k);
         name += path.extension();
         paths.push_back(path.parent_path() / name);
+    }
+    return paths;
+}
+
+std::vector<std::filesystem::path>
+write_sheet_files(const std::filesystem::path &path, const SheetLayout &layout, const std::string &title,
+                  const std::function<std::string(std::size_t sheet, const std::string &title)> &compose) {
+    const std::size_t count = layout.sheets.size();
+    const std::vector<std::filesystem::path> paths = sheet_file_paths(path, count);
+    for (std::size_t sheet = 0; sheet < count; ++sheet) {
+        const std::string sheet_title =
+            count == 1 ? title
+                       : title + " | arkusz " + std::to_string(sheet + 1) + "/" + std::to_string(count);
+        write_file_atomically(paths[sheet], compose(sheet, sheet_title));
     }
     return paths;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,5 +84,12 @@ double bounding_box_share(const SheetLayout &layout);
 // The paths of the files of a job of `count` sheets: the path itself for one sheet,
 // "stem_1.ext" to "stem_n.ext" beside it for more.
 std::vector<std::filesystem::path> sheet_file_paths(const std::filesystem::path &path, std::size_t count);
+
+// Writes one file per sheet at the paths of sheet_file_paths: `compose(sheet, title)` gives each
+// file's content, the title followed by " | arkusz k/n" when there is more than one sheet.
+// Returns the paths written.
+std::vector<std::filesystem::path>
+write_sheet_files(const std::filesystem::path &path, const SheetLayout &layout, const std::string &title,
+                  const std::function<std::string(std::size_t sheet, const std::string &title)> &compose);
 
 } // namespace velmora

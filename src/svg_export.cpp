@@ -1,6 +1,5 @@
 #include "svg_export.h"
 
-#include "file_io.h"
 #include "text/numbers.h"
 #include "text/unicode_text.h"
 
@@ -169,15 +168,9 @@ std::vector<std::filesystem::path> generate_nested_svg(const std::filesystem::pa
                                                        const std::string &title,
                                                        const SheetLayoutOptions &options) {
     const SheetLayout layout = lay_out_on_sheets(variants, options);
-    const std::vector<std::filesystem::path> paths = sheet_file_paths(svg_path, layout.sheets.size());
-    for (std::size_t sheet = 0; sheet < layout.sheets.size(); ++sheet) {
-        const std::string sheet_title = layout.sheets.size() == 1
-                                            ? title
-                                            : title + " | arkusz " + std::to_string(sheet + 1) + "/" +
-                                                  std::to_string(layout.sheets.size());
-        write_file_atomically(paths[sheet], compose_sheet_svg(layout, sheet, sheet_title));
-    }
-    return paths;
+    return write_sheet_files(svg_path, layout, title, [&](std::size_t sheet, const std::string &sheet_title) {
+        return compose_sheet_svg(layout, sheet, sheet_title);
+    });
 }
 
 } // namespace velmora
