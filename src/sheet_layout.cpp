@@ -2,6 +2,7 @@
 
 #include "dxf_export.h"
 #include "file_io.h"
+#include "template_jobs.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -20,9 +21,11 @@ void validate_variants(const std::vector<TemplateVariant> &variants,
     if (variants.empty()) {
         throw SheetLayoutError("Brak profili do wygenerowania.");
     }
-    if (variants.size() > kMaxSheetSeriesMembers) {
-        throw SheetLayoutError("Seria moze liczyc najwyzej " + std::to_string(kMaxSheetSeriesMembers) +
-                               " profili (podano " + std::to_string(variants.size()) + ").");
+    try {
+        check_series_count(
+            static_cast<long long>(std::min<std::size_t>(variants.size(), kMaxSeriesMembers + 1)));
+    } catch (const TemplateLimitError &error) {
+        throw SheetLayoutError(error.what());
     }
     for (const TemplateVariant &variant : variants) {
         if (!is_drawable_chord(variant.chord_mm)) {

@@ -63,12 +63,9 @@ struct SheetLayout {
     std::vector<std::vector<SheetRib>> sheets; // the ribs of each sheet, in series order
 };
 
-// The largest series that is laid out.
-inline constexpr std::size_t kMaxSheetSeriesMembers = 10000;
-
-// Validates the variants as the other writers do (the same messages), scales each outline to
-// its chord and nests them. `label_chords_mm`, when given, holds one chord per variant for the
-// labels. `area` names the sheet in messages ("na arkuszu 100 x 1000 mm" when empty).
+// Validates the variants as the other writers do (the same messages, and the series limit of
+// template_jobs.h), scales each outline to its chord and nests them. `label_chords_mm`, when
+// given, holds one chord per variant for the labels. `area` names the sheet in messages ("na arkuszu 100 x 1000 mm" when empty).
 SheetLayout lay_out_on_sheets(const std::vector<TemplateVariant> &variants, const SheetLayoutOptions &options,
                               const std::optional<std::vector<double>> &label_chords_mm = std::nullopt,
                               const std::string &area = "");

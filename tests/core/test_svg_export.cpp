@@ -200,7 +200,7 @@ TEST(SvgExport, BadInputWritesNothing) {
          {},
          "Profil #3 (Wing root, cieciwa 996.00 mm) nie miesci sie na arkuszu 100 x 1000 mm z odstepem 3 mm: "
          "jest za dlugi o 2.00 mm i za wysoki o 26.62 mm."},
-        {panel("P", 10001, 100.0, 100.0), {}, "Seria moze liczyc najwyzej 10000 profili (podano 10001)."},
+        {panel("P", 10001, 100.0, 100.0), {}, "Seria moze miec najwyzej 10000 profili (podano 10001)."},
     };
     for (const auto &c : cases) {
         try {
