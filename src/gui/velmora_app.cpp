@@ -151,6 +151,8 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(profile_menu, "Kopiuj", &VelmoraApp::_copy_selected_profile);
     _add_menu_entry(profile_menu, "Porownaj", &VelmoraApp::_open_compare_profiles_dialog);
     _add_menu_entry(profile_menu, "Usun", &VelmoraApp::_delete_selected_profile);
+    profile_menu->addSeparator();
+    _add_menu_entry(profile_menu, "Nowy NACA...", &VelmoraApp::_open_new_naca_dialog);
 
     QMenu *dat_menu = bar->addMenu(QStringLiteral("Imp/Exp DAT"));
     _add_menu_entry(dat_menu, "Importuj z DAT", &VelmoraApp::_import_dat);

@@ -27,6 +27,7 @@ class QListWidget;
 class QMainWindow;
 class QMenu;
 class QObject;
+class QWidget;
 
 namespace velmora {
 
@@ -95,10 +96,14 @@ public:
     void _generate_series_two_profiles_pdf();
     void _generate_calibration_pdf();
     void _calibrate_pdf_proportions();
+    void _open_new_naca_dialog();
 
     // Library and calibration helpers.
     void _save_profile(const std::string &name, const std::vector<Point> &upper,
                        const std::vector<Point> &lower);
+    // Stores a new profile while the dialog that made it is open: true when stored; otherwise the
+    // reason is shown over the dialog, which stays open with everything typed. Never throws.
+    bool _store_new_profile(QWidget *dialog, const AirfoilProfile &entered);
     std::string _build_copy_name(const std::string &base_name);
     double _load_pdf_scale_factor();
     void _save_pdf_scale_factor(double factor);

@@ -177,7 +177,8 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
     using Entries = std::vector<std::string>;
     EXPECT_THAT(
         bar,
-        ElementsAre(std::pair{"Profil", Entries{"Nowy", "Modyfikuj", "Kopiuj", "Porownaj", "Usun"}},
+        ElementsAre(std::pair{"Profil", Entries{"Nowy", "Modyfikuj", "Kopiuj", "Porownaj", "Usun", "-",
+                                                "Nowy NACA..."}},
                     std::pair{"Imp/Exp DAT", Entries{"Importuj z DAT", "Eksportuj do DAT"}},
                     std::pair{"Generuj pliki DXF",
                               Entries{"Generuj jeden", "Generuj serie", "Generuj serie z dwoch profili"}},

@@ -42,16 +42,20 @@ void VelmoraApp::_open_new_profile_dialog() {
     {
         NewProfileDialog dialog(root, ui);
         dialog.store_entered = [&](const AirfoilProfile &entered) {
-            return stored = stored_or_told(ui, &dialog, [&] {
-                       db->add_profile(entered.name, entered.upper, entered.lower);
-                       return true;
-                   });
+            return stored = _store_new_profile(&dialog, entered);
         };
         ui.run_modal(dialog);
     }
     if (stored) {
         _refresh_profiles();
     }
+}
+
+bool VelmoraApp::_store_new_profile(QWidget *dialog, const AirfoilProfile &entered) {
+    return stored_or_told(ui, dialog, [&] {
+        db->add_profile(entered.name, entered.upper, entered.lower);
+        return true;
+    });
 }
 
 void VelmoraApp::_open_modify_profile_dialog() {
