@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+#include <iostream>
 #include <stdexcept>
 
 namespace velmora {
@@ -63,6 +64,53 @@ QString default_app_launcher() {
 #endif
 }
 
+std::string launcher_failure_text(const QString &launcher, int exit_code, const QString &file) {
+    std::string reason;
+    switch (exit_code) {
+    case 2:
+        reason = "Plik nie istnieje.";
+        break;
+    case 3:
+        reason = "Nie znaleziono programu, ktory otwiera pliki tego rodzaju.";
+        break;
+    case 4:
+        reason = "Program, ktory otwiera pliki tego rodzaju, zglosil blad.";
+        break;
+    default:
+        reason =
+            "Program " + launcher.toStdString() + " zakonczyl sie kodem " + std::to_string(exit_code) + ".";
+        break;
+    }
+    return reason + "\nPlik: " + file.toStdString();
+}
+
+QtUserInteraction::QtUserInteraction(const std::filesystem::path &recent_folders_file) {
+    if (!recent_folders_file.empty()) {
+        recent_folders_ = std::make_unique<RecentFolders>(recent_folders_file);
+    }
+}
+
+QString QtUserInteraction::_start_folder(const std::string &kind) const {
+    if (!recent_folders_ || kind.empty()) {
+        return {};
+    }
+    const auto folder = recent_folders_->folder_for(kind);
+    return folder ? path_to_qstring(*folder) : QString();
+}
+
+void QtUserInteraction::_remember_folder(const std::string &kind, const std::filesystem::path &chosen_file) {
+    if (!recent_folders_ || kind.empty()) {
+        return;
+    }
+    // The user's file is written or read already; a settings file that cannot be written only
+    // means that the next dialog starts elsewhere.
+    try {
+        recent_folders_->remember(kind, chosen_file.parent_path());
+    } catch (const std::exception &failure) {
+        std::cerr << failure.what() << std::endl;
+    }
+}
+
 void QtUserInteraction::show_message(QWidget *parent, MessageKind kind, const std::string &title,
                                      const std::string &text) {
     switch (kind) {
@@ -81,9 +129,11 @@ void QtUserInteraction::show_message(QWidget *parent, MessageKind kind, const st
     }
 }
 
-bool QtUserInteraction::ask_yes_no(QWidget *parent, const std::string &title, const std::string &text) {
+bool QtUserInteraction::ask_yes_no(QWidget *parent, const std::string &title, const std::string &text,
+                                   DefaultAnswer default_answer) {
+    const auto default_button = default_answer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return QMessageBox::question(parent, qt_text(title), qt_text(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+                                 default_button) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtUserInteraction::ask_text(QWidget *parent, const std::string &title,
@@ -118,13 +168,17 @@ std::optional<long long> QtUserInteraction::ask_integer(QWidget *parent, const s
 
 std::optional<std::filesystem::path> QtUserInteraction::ask_open_file(QWidget *parent,
                                                                       const OpenDialogOptions &options) {
+    const std::string kind =
+        options.types.empty() ? std::string() : file_kind_of(options.types.front().pattern);
     const QString chosen =
-        QFileDialog::getOpenFileName(parent, qt_text(options.title), QString(),
+        QFileDialog::getOpenFileName(parent, qt_text(options.title), _start_folder(kind),
                                      file_dialog_filters(options.types).join(QStringLiteral(";;")));
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    return qstring_to_path(chosen);
+    const std::filesystem::path path = qstring_to_path(chosen);
+    _remember_folder(kind, path);
+    return path;
 }
 
 std::optional<std::filesystem::path> QtUserInteraction::ask_save_file(QWidget *parent,
@@ -138,6 +192,10 @@ std::optional<std::filesystem::path> QtUserInteraction::ask_save_file(QWidget *p
         suffix.remove(0, 1);
     }
     dialog.setDefaultSuffix(suffix);
+    const std::string kind = file_kind_of(options.default_extension);
+    if (const QString folder = _start_folder(kind); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     dialog.selectFile(qt_text(options.initial_file));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -147,29 +205,51 @@ std::optional<std::filesystem::path> QtUserInteraction::ask_save_file(QWidget *p
         return std::nullopt;
     }
     // Native dialogs do not all honour the default suffix; add it here as well.
-    return with_default_extension(qstring_to_path(chosen), options.default_extension);
+    std::filesystem::path path = with_default_extension(qstring_to_path(chosen), options.default_extension);
+    _remember_folder(kind, path);
+    return path;
 }
 
-void QtUserInteraction::open_with_default_app(const std::filesystem::path &path) {
+void QtUserInteraction::open_with_default_app(const std::filesystem::path &path,
+                                              OpenFailureReport report_failure) {
+    const QString file = path_to_qstring(path);
     const QString launcher = default_app_launcher();
     if (launcher.isEmpty()) {
         // The shell's default action, as a double-click in the file manager; returns at once.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path_to_qstring(path)))) {
-            throw std::runtime_error("System nie potrafi otworzyc pliku " +
-                                     path_to_qstring(path).toStdString());
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+            report_failure("System nie potrafi otworzyc pliku.\nPlik: " + file.toStdString());
         }
         return;
     }
+    // Some launchers run the viewer in the foreground and end only when it is closed, so the
+    // window never waits for them: the launcher's end is reported by the event loop. It has no
+    // parent, so that closing the program does not kill it together with a viewer it started.
     // The path travels as one argument, never through a shell, whatever characters it holds.
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(launcher, {path_to_qstring(path)});
-    if (!process.waitForStarted(-1)) {
-        throw std::runtime_error("Nie mozna uruchomic programu " + launcher.toStdString() + ": " +
-                                 process.errorString().toStdString());
-    }
-    // Its exit status says nothing reliable about the viewer, so it is not looked at.
-    process.waitForFinished(-1);
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto running = launchers_running_;
+    ++*running;
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, running, launcher, file, report_failure](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) {
+                             return;
+                         }
+                         --*running;
+                         report_failure("Nie mozna uruchomic programu " + launcher.toStdString() + ": " +
+                                        process->errorString().toStdString() +
+                                        "\nPlik: " + file.toStdString());
+                         process->deleteLater();
+                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, running, launcher, file, report_failure](int exit_code, QProcess::ExitStatus status) {
+            --*running;
+            if (status == QProcess::NormalExit && exit_code != 0) {
+                report_failure(launcher_failure_text(launcher, exit_code, file));
+            }
+            process->deleteLater();
+        });
+    process->start(launcher, {file});
 }
 
 int QtUserInteraction::run_modal(QDialog &dialog) {

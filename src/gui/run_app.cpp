@@ -1,6 +1,8 @@
 #include "gui/run_app.h"
 
+#include "gui/qt_translations.h"
 #include "gui/qt_user_interaction.h"
+#include "recent_folders.h"
 
 #include <QApplication>
 #include <exception>
@@ -32,8 +34,10 @@ int run_velmora(UserInteraction &ui, const std::filesystem::path &app_dir, std::
 
 int run_app(int argc, char **argv) {
     QApplication application(argc, argv);
-    QtUserInteraction ui;
-    return run_velmora(ui, get_application_dir());
+    install_polish_qt_translations(application);
+    const std::filesystem::path app_dir = get_application_dir();
+    QtUserInteraction ui(app_dir / kRecentFoldersFileName);
+    return run_velmora(ui, app_dir);
 }
 
 } // namespace velmora

@@ -419,16 +419,18 @@ void VelmoraApp::_ask_open_generated(const std::filesystem::path &path, const st
                        "Czy chcesz teraz otworzyc wygenerowany plik " + file_kind + "?")) {
         return;
     }
-    // Whatever goes wrong, the file is already written: say why it did not open and go on.
-    try {
-        _open_file_default_app(path);
-    } catch (const std::exception &failure) {
-        ui.error(root, "Blad", "Nie udalo sie otworzyc pliku " + file_kind + ":\n" + failure.what());
-    }
+    // Whatever goes wrong, the file is already written: say why it did not open and go on. The
+    // reason may come later, from the event loop, when the window may be gone already.
+    _open_file_default_app(path, [&interaction = ui, window = QPointer<QMainWindow>(root),
+                                  file_kind](const std::string &reason) {
+        if (window) {
+            interaction.error(window, "Blad", "Nie udalo sie otworzyc pliku " + file_kind + ":\n" + reason);
+        }
+    });
 }
 
-void VelmoraApp::_open_file_default_app(const std::filesystem::path &path) {
-    ui.open_with_default_app(path);
+void VelmoraApp::_open_file_default_app(const std::filesystem::path &path, OpenFailureReport report_failure) {
+    ui.open_with_default_app(path, std::move(report_failure));
 }
 
 void VelmoraApp::_show_function_unavailable() {

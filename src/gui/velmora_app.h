@@ -70,7 +70,7 @@ public:
     void _select_profile_by_id(std::int64_t id);
     void _ask_open_generated_pdf(const std::filesystem::path &path);
     void _ask_open_generated_dxf(const std::filesystem::path &path);
-    void _open_file_default_app(const std::filesystem::path &path);
+    void _open_file_default_app(const std::filesystem::path &path, OpenFailureReport report_failure);
     void _on_close();
 
     // The list, its filter and the preview.

@@ -138,6 +138,8 @@ TEST_F(LibraryCommands, DeleteAsksAndOnlyYesDeletes) {
     ui.answer_yes_no(false);
     run(&VelmoraApp::_delete_selected_profile);
     EXPECT_THAT(ui.messages(), testing::ElementsAre(question));
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].default_answer, DefaultAnswer::No) << "Enter must not delete";
     EXPECT_EQ(stored_names(), (std::vector<std::string>{"Root 12", "Tip"}));
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"Root 12", "Tip"}));
     EXPECT_EQ(app->_get_selected_profile_id(), id_of("Root 12"));

@@ -6,6 +6,8 @@
 #include "scripted_interaction.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,8 +15,10 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace velmora;
 using velmora::test::RecordedMessage;
@@ -273,22 +277,275 @@ TEST_F(ProfileEditor, SavesOnlyWithANameAndTwoPointsPerSide) {
     EXPECT_TRUE(std::signbit(dialog->result->lower[1].y));
 }
 
-TEST_F(ProfileEditor, CancelEscapeAndClosing) {
+TEST_F(ProfileEditor, AnulujClosesAtOnceAndEnterInTheNameFieldDoesNothing) {
     open(kUpper, kLower);
     type_into(dialog->name_var, "X");
-    QTest::keyClick(dialog->name_var, Qt::Key_Escape);
     QTest::keyClick(dialog->name_var, Qt::Key_Return);
-    EXPECT_TRUE(dialog->isVisible()) << "the editor binds no keys";
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->upper_table->topLevelItemCount(), 6);
     click(dialog->cancel_button);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->result);
+    EXPECT_TRUE(ui.messages().empty());
+}
 
+// The close button and Escape ask before unsaved changes are thrown away; "Nie" is the default
+// and keeps the editor open with its work. Without changes they close at once.
+TEST_F(ProfileEditor, ClosingWithUnsavedChangesAsksFirst) {
+    struct Case {
+        const char *what;
+        bool escape; // else the window's close button
+        bool change;
+        std::optional<bool> answer; // none: no question expected
+        bool closed;
+    } cases[] = {
+        {"close button, unchanged", false, false, std::nullopt, true},
+        {"Escape, unchanged", true, false, std::nullopt, true},
+        {"close button, changed, no", false, true, false, false},
+        {"Escape, changed, no", true, true, false, false},
+        {"close button, changed, yes", false, true, true, true},
+        {"Escape, changed, yes", true, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear_records();
+        open(kUpper, kLower);
+        if (c.change) {
+            click_row(dialog->upper_table, 1);
+            click(dialog->upper_delete_button);
+        }
+        if (c.answer) {
+            ui.answer_yes_no(*c.answer);
+        }
+        if (c.escape) {
+            QTest::keyClick(dialog->upper_table, Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+        EXPECT_EQ(!dialog->isVisible(), c.closed);
+        EXPECT_FALSE(dialog->result);
+        if (c.answer) {
+            ASSERT_EQ(ui.prompts().size(), 1u);
+            EXPECT_EQ(ui.prompts()[0].title, "Niezapisane zmiany");
+            EXPECT_EQ(ui.prompts()[0].text, "Profil ma niezapisane zmiany. Zamknac edytor bez zapisywania?");
+            EXPECT_EQ(ui.prompts()[0].default_answer, DefaultAnswer::No);
+        } else {
+            EXPECT_TRUE(ui.prompts().empty());
+        }
+        EXPECT_EQ(dialog->upper_table->topLevelItemCount(), c.change ? 5 : 6) << "the work is never lost";
+        EXPECT_TRUE(ui.all_answers_used());
+    }
+}
+
+TEST_F(ProfileEditor, EnterInXOrYAddsTheRowAsDodajWierszDoes) {
+    open();
+    type_into(dialog->upper_x_var, "0,25");
+    type_into(dialog->upper_y_var, "0,03");
+    QTest::keyClick(dialog->upper_y_var, Qt::Key_Return);
+    type_into(dialog->lower_x_var, "1");
+    type_into(dialog->lower_y_var, "0");
+    QTest::keyClick(dialog->lower_x_var, Qt::Key_Enter);
+    type_into(dialog->lower_x_var, "abc");
+    QTest::keyClick(dialog->lower_x_var, Qt::Key_Return);
+
+    EXPECT_EQ(rows_of(dialog->upper_table), (std::vector<Row>{{"0.250000", "0.030000"}}));
+    EXPECT_EQ(rows_of(dialog->lower_table), (std::vector<Row>{{"1.000000", "0.000000"}}));
+    EXPECT_EQ(fields(dialog->upper_x_var, dialog->upper_y_var), Row("", ""));
+    EXPECT_EQ(ui.messages(), (std::vector<RecordedMessage>{{MessageKind::Warning, "Bledne dane",
+                                                            "Podaj poprawne liczby X i Y dla sekcji dol."}}));
+    EXPECT_TRUE(dialog->isVisible()) << "Enter never saves";
+}
+
+// Typed from the leading edge, the view stays centred on the first two points and the profile
+// runs off the canvas; "Dopasuj" and Home bring every point back into view.
+TEST_F(ProfileEditor, FitBringsEveryPointOfAProfileTypedFromTheLeadingEdgeIntoView) {
+    const auto all_inside = [this] {
+        for (const auto &point : dialog->preview.preview_draw_points) {
+            if (point.x < 0 || point.x > 548 || point.y < 0 || point.y > 400) {
+                return false;
+            }
+        }
+        return !dialog->preview.preview_draw_points.empty();
+    };
+    for (const bool home_key : {false, true}) {
+        SCOPED_TRACE(home_key ? "Home" : "Dopasuj");
+        open();
+        for (const auto &[x, y] : std::vector<Row>{{"0", "0"},
+                                                   {"0,02", "0,03"},
+                                                   {"0,1", "0,06"},
+                                                   {"0,3", "0,08"},
+                                                   {"0,6", "0,06"},
+                                                   {"1", "0"}}) {
+            type_into(dialog->upper_x_var, QString::fromStdString(x));
+            type_into(dialog->upper_y_var, QString::fromStdString(y));
+            QTest::keyClick(dialog->upper_y_var, Qt::Key_Return);
+        }
+        turn_wheel(canvas(), QPoint(100, 100), 120); // zoomed in as well
+        ASSERT_FALSE(all_inside());
+        if (home_key) {
+            canvas()->setFocus();
+            QTest::keyClick(canvas(), Qt::Key_Home);
+        } else {
+            click(dialog->fit_button);
+        }
+        EXPECT_TRUE(all_inside());
+        EXPECT_EQ(dialog->preview.preview_zoom, 1.0);
+        // Fitted again, not only panned: the points span the canvas less its pads.
+        EXPECT_NEAR(dialog->preview.preview_draw_points.back().x, 524, 1e-9);
+        EXPECT_NEAR(dialog->preview.preview_draw_points.front().x, 24, 1e-9);
+    }
+}
+
+// The middle button, or the left button with Space held over the preview, drags the view; the
+// points stay where they are in the tables.
+TEST_F(ProfileEditor, MiddleButtonOrSpaceWithLeftButtonPans) {
+    for (const bool with_space : {false, true}) {
+        SCOPED_TRACE(with_space ? "Space" : "middle button");
+        open(kUpper, kLower);
+        const auto tables = std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table));
+        const Qt::MouseButton button = with_space ? Qt::LeftButton : Qt::MiddleButton;
+        if (with_space) {
+            canvas()->setFocus();
+            QTest::keyPress(canvas(), Qt::Key_Space);
+        }
+        // Pressed on the point at (524, 200): with Space it must pan, not grab the point.
+        QTest::mousePress(canvas(), button, {}, QPoint(524, 200));
+        QTest::mouseMove(canvas(), QPoint(504, 230));
+        QTest::mouseRelease(canvas(), button, {}, QPoint(504, 230));
+        if (with_space) {
+            QTest::keyRelease(canvas(), Qt::Key_Space);
+        }
+        EXPECT_EQ(std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table)), tables);
+        // Everything moved 20 px left and 30 px down.
+        const auto &last = dialog->preview.preview_draw_points.back();
+        EXPECT_NEAR(last.x, 504, 1e-9);
+        EXPECT_NEAR(last.y, 230, 1e-9);
+        // Without Space the left button grabs points again.
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(504, 230));
+        EXPECT_TRUE(dialog->preview.dragged_point);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(504, 230));
+    }
+}
+
+// Every change of the tables is one step that Ctrl+Z takes back and Ctrl+Shift+Z does again.
+TEST_F(ProfileEditor, UndoAndRedoTakeEveryChangeOfTheTablesAsOneStep) {
+    using Change = std::function<void(NewProfileDialog &)>;
+    const std::vector<std::pair<const char *, Change>> changes = {
+        {"add",
+         [](NewProfileDialog &d) {
+             type_into(d.upper_x_var, "0,5");
+             type_into(d.upper_y_var, "0,2");
+             click(d.upper_add_button);
+         }},
+        {"update",
+         [](NewProfileDialog &d) {
+             click_row(d.lower_table, 1);
+             type_into(d.lower_y_var, "-0,05");
+             click(d.lower_update_button);
+         }},
+        {"delete",
+         [](NewProfileDialog &d) {
+             click_row(d.upper_table, 2);
+             click(d.upper_delete_button);
+         }},
+        {"drag of several moves",
+         [](NewProfileDialog &d) {
+             QTest::mousePress(d.preview_canvas, Qt::LeftButton, {}, QPoint(274, 250));
+             QTest::mouseMove(d.preview_canvas, QPoint(280, 260));
+             QTest::mouseMove(d.preview_canvas, QPoint(290, 270));
+             QTest::mouseRelease(d.preview_canvas, Qt::LeftButton, {}, QPoint(290, 270));
+         }},
+        {"double-click insert",
+         [](NewProfileDialog &d) {
+             QTest::mouseDClick(d.preview_canvas, Qt::LeftButton, {}, QPoint(149, 225));
+         }},
+        {"paste", [](NewProfileDialog &d) { d._paste_rows(Surface::Lower, "0.2 -0.04\n0.3 -0.06\n"); }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        open(kUpper, kLower);
+        const auto before = std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table));
+        change(*dialog);
+        const auto after = std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table));
+        ASSERT_NE(after, before);
+
+        dialog->upper_table->setFocus();
+        QTest::keySequence(dialog.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        EXPECT_EQ(std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table)), before);
+        QTest::keySequence(dialog.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        EXPECT_EQ(std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table)), before)
+            << "nothing more to undo";
+        QTest::keySequence(dialog.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        EXPECT_EQ(std::make_pair(rows_of(dialog->upper_table), rows_of(dialog->lower_table)), after);
+        EXPECT_TRUE(ui.messages().empty());
+    }
+}
+
+TEST_F(ProfileEditor, ANewChangeAfterUndoDropsWhatCouldBeRedone) {
     open(kUpper, kLower);
-    type_into(dialog->name_var, "X");
-    dialog->close();
-    EXPECT_EQ(dialog->QDialog::result(), QDialog::Rejected);
-    EXPECT_FALSE(dialog->result);
+    const auto original = rows_of(dialog->lower_table);
+    dialog->_paste_rows(Surface::Lower, "0.9 -0.01");
+    const auto pasted = rows_of(dialog->lower_table);
+    dialog->_paste_rows(Surface::Lower, "0.8 -0.02");
+    dialog->_undo();
+    EXPECT_EQ(rows_of(dialog->lower_table), pasted);
+    click_row(dialog->lower_table, 0);
+    click(dialog->lower_delete_button);
+    dialog->_redo();
+    EXPECT_EQ(rows_of(dialog->lower_table).size(), pasted.size() - 1) << "the redo was dropped";
+    dialog->_undo();
+    dialog->_undo();
+    EXPECT_EQ(rows_of(dialog->lower_table), original);
+}
+
+// Ctrl+V in a table pastes lines of "x y" after its selected row; a table that does not read is
+// refused whole with a message.
+TEST_F(ProfileEditor, PastesATableOfCoordinatesAfterTheSelectedRowOrRefusesItWhole) {
+    struct Case {
+        const char *what;
+        std::optional<int> selected;
+        std::string clipboard;
+        std::vector<Row> lower;
+        std::vector<RecordedMessage> messages;
+    } cases[] = {
+        {"after the selected row, tab separated with decimal commas",
+         0,
+         "0,25\t-0,05\r\n0,75\t-0,04\r\n",
+         {{"0.000000", "0.000000"},
+          {"0.250000", "-0.050000"},
+          {"0.750000", "-0.040000"},
+          {"0.500000", "-0.100000"},
+          {"1.000000", "0.000000"}},
+         {}},
+        {"at the end without a selection, semicolons",
+         std::nullopt,
+         "1.1;0.01",
+         {{"0.000000", "0.000000"},
+          {"0.500000", "-0.100000"},
+          {"1.000000", "0.000000"},
+          {"1.100000", "0.010000"}},
+         {}},
+        {"one bad line refuses all",
+         0,
+         "0.25 -0.05\nx/c y/c\n",
+         {{"0.000000", "0.000000"}, {"0.500000", "-0.100000"}, {"1.000000", "0.000000"}},
+         {{MessageKind::Warning, "Bledne dane",
+           "Nie wklejono punktow: wiersz 2 nie zawiera dwoch liczb X i Y (\"x/c y/c\")."}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear_records();
+        open(kUpper, kLower);
+        if (c.selected) {
+            click_row(dialog->lower_table, *c.selected);
+        }
+        QGuiApplication::clipboard()->setText(QString::fromStdString(c.clipboard));
+        dialog->lower_table->setFocus();
+        QTest::keySequence(dialog->lower_table, QKeySequence::Paste);
+        EXPECT_EQ(rows_of(dialog->lower_table), c.lower);
+        EXPECT_EQ(ui.messages(), c.messages);
+        EXPECT_EQ(dialog->upper_table->topLevelItemCount(), 6);
+    }
 }
 
 TEST_F(ProfileEditor, WorksUnderExec) {

@@ -278,40 +278,71 @@ protected:
     }
     void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
 
-    // A stand-in "xdg-open" that writes how many arguments it got and each one on its own line.
-    void install_fake_launcher() {
+    // A stand-in "xdg-open" that waits until the file "go" exists, writes how many arguments it
+    // got and each one on its own line, and ends with the exit code given.
+    void install_fake_launcher(int exit_code) {
         const auto script = bin_ / "xdg-open";
         std::filesystem::create_directories(bin_);
-        test::write_file(script,
-                         "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + log_.string() + "\"\nexit 3\n");
+        test::write_file(script, "#!/bin/sh\nwhile [ ! -e \"" + go_.string() + "\" ]; do sleep 0.01; done\n" +
+                                     "printf '%s\\n' \"$#\" \"$@\" > \"" + log_.string() + "\"\nexit " +
+                                     std::to_string(exit_code) + "\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         ::setenv("PATH", bin_.c_str(), 1);
     }
 
+    // Runs the event loop until every launcher has ended.
+    static void wait_for_launchers(const QtUserInteraction &ui) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.launchers_running() == 0; }, 60000));
+    }
+
     TempDir dir_;
     std::filesystem::path bin_ = dir_ / "bin";
+    std::filesystem::path go_ = dir_ / "go";
     std::filesystem::path log_ = dir_ / "launcher.log";
     std::string saved_path_;
 };
 
-TEST_F(DefaultAppLauncher, HandsThePathOverAsOneArgumentAndWaits) {
-    install_fake_launcher();
+// The window never waits for the viewer: the call returns while the launcher still runs.
+TEST_F(DefaultAppLauncher, HandsThePathOverAsOneArgumentWithoutWaiting) {
+    install_fake_launcher(0);
     const auto file = dir_ / "rib $HOME; 'a' \"b\" & `x`.pdf";
     QtUserInteraction ui;
-    ui.open_with_default_app(file); // the launcher's exit status 3 is not a failure
-    // Waited for: the launcher has finished writing when the call returns.
+    std::vector<std::string> reported;
+    ui.open_with_default_app(file, [&](const std::string &reason) { reported.push_back(reason); });
+    EXPECT_EQ(ui.launchers_running(), 1);
+    EXPECT_FALSE(std::filesystem::exists(log_)) << "the launcher cannot have gone on before \"go\"";
+    test::write_file(go_, "");
+    wait_for_launchers(ui);
     EXPECT_EQ(test::read_file(log_), "1\n" + file.string() + "\n");
+    EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(DefaultAppLauncher, ALauncherThatCannotStartIsAFailureWithTheReason) {
-    std::filesystem::create_directories(bin_);
-    ::setenv("PATH", bin_.c_str(), 1); // no xdg-open anywhere
-    QtUserInteraction ui;
-    try {
-        ui.open_with_default_app(dir_ / "rib.pdf");
-        FAIL() << "no failure";
-    } catch (const std::runtime_error &failure) {
-        EXPECT_THAT(failure.what(), HasSubstr("xdg-open"));
+TEST_F(DefaultAppLauncher, ALauncherThatFailsOrCannotStartIsReportedNamingTheFile) {
+    test::write_file(go_, "");
+    const auto file = dir_ / "rib.pdf";
+    struct Case {
+        std::optional<int> exit_code; // none: no launcher at all
+        std::string reason;
+    } cases[] = {
+        {3, "Nie znaleziono programu, ktory otwiera pliki tego rodzaju.\nPlik: " + file.string()},
+        {4, "Program, ktory otwiera pliki tego rodzaju, zglosil blad.\nPlik: " + file.string()},
+        {std::nullopt, "Nie mozna uruchomic programu xdg-open"},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::remove_all(bin_);
+        if (c.exit_code) {
+            install_fake_launcher(*c.exit_code);
+        } else {
+            std::filesystem::create_directories(bin_);
+            ::setenv("PATH", bin_.c_str(), 1); // no xdg-open anywhere
+        }
+        QtUserInteraction ui;
+        std::vector<std::string> reported;
+        ui.open_with_default_app(file, [&](const std::string &reason) { reported.push_back(reason); });
+        wait_for_launchers(ui);
+        ASSERT_EQ(reported.size(), 1u) << c.reason;
+        EXPECT_THAT(reported[0], testing::StartsWith(c.reason));
+        EXPECT_THAT(reported[0], HasSubstr(file.string()));
     }
 }
 #endif

@@ -70,21 +70,23 @@ void ScriptedInteraction::show_message(QWidget *, MessageKind kind, const std::s
     messages_.push_back({kind, title, text});
 }
 
-bool ScriptedInteraction::ask_yes_no(QWidget *, const std::string &title, const std::string &text) {
+bool ScriptedInteraction::ask_yes_no(QWidget *, const std::string &title, const std::string &text,
+                                     DefaultAnswer default_answer) {
     messages_.push_back({MessageKind::Question, title, text});
-    prompts_.push_back({"yes_no", title, text, {}, 0.0, {}, {}});
+    prompts_.push_back({"yes_no", title, text, {}, 0.0, default_answer, {}, {}});
     return next_answer<bool>("yes/no").value_or(false);
 }
 
 std::optional<std::string> ScriptedInteraction::ask_text(QWidget *, const std::string &title,
-                                                         const std::string &prompt, const std::string &initial) {
-    prompts_.push_back({"text", title, prompt, initial, 0.0, {}, {}});
+                                                         const std::string &prompt,
+                                                         const std::string &initial) {
+    prompts_.push_back({"text", title, prompt, initial, 0.0, DefaultAnswer::Yes, {}, {}});
     return next_answer<std::optional<std::string>>("text").value_or(std::nullopt);
 }
 
 std::optional<double> ScriptedInteraction::ask_decimal(QWidget *, const std::string &title,
                                                        const std::string &prompt, double minimum) {
-    prompts_.push_back({"decimal", title, prompt, {}, minimum, {}, {}});
+    prompts_.push_back({"decimal", title, prompt, {}, minimum, DefaultAnswer::Yes, {}, {}});
     auto value = next_answer<std::optional<double>>("decimal").value_or(std::nullopt);
     if (value && *value < minimum) {
         ADD_FAILURE() << "scripted decimal " << *value << " is below the prompt's minimum " << minimum;
@@ -94,7 +96,8 @@ std::optional<double> ScriptedInteraction::ask_decimal(QWidget *, const std::str
 
 std::optional<long long> ScriptedInteraction::ask_integer(QWidget *, const std::string &title,
                                                           const std::string &prompt, long long minimum) {
-    prompts_.push_back({"integer", title, prompt, {}, static_cast<double>(minimum), {}, {}});
+    prompts_.push_back(
+        {"integer", title, prompt, {}, static_cast<double>(minimum), DefaultAnswer::Yes, {}, {}});
     auto value = next_answer<std::optional<long long>>("integer").value_or(std::nullopt);
     if (value && *value < minimum) {
         ADD_FAILURE() << "scripted integer " << *value << " is below the prompt's minimum " << minimum;
@@ -102,25 +105,31 @@ std::optional<long long> ScriptedInteraction::ask_integer(QWidget *, const std::
     return value;
 }
 
-std::optional<std::filesystem::path> ScriptedInteraction::ask_open_file(QWidget *, const OpenDialogOptions &options) {
-    prompts_.push_back({"open", options.title, {}, {}, 0.0, {}, options});
+std::optional<std::filesystem::path> ScriptedInteraction::ask_open_file(QWidget *,
+                                                                        const OpenDialogOptions &options) {
+    prompts_.push_back({"open", options.title, {}, {}, 0.0, DefaultAnswer::Yes, {}, options});
     return next_answer<std::optional<std::filesystem::path>>("open file").value_or(std::nullopt);
 }
 
-std::optional<std::filesystem::path> ScriptedInteraction::ask_save_file(QWidget *, const SaveDialogOptions &options) {
-    prompts_.push_back({"save", options.title, {}, options.initial_file, 0.0, options, {}});
+std::optional<std::filesystem::path> ScriptedInteraction::ask_save_file(QWidget *,
+                                                                        const SaveDialogOptions &options) {
+    prompts_.push_back(
+        {"save", options.title, {}, options.initial_file, 0.0, DefaultAnswer::Yes, options, {}});
     return next_answer<std::optional<std::filesystem::path>>("save file").value_or(std::nullopt);
 }
 
-void ScriptedInteraction::open_with_default_app(const std::filesystem::path &path) {
+void ScriptedInteraction::open_with_default_app(const std::filesystem::path &path,
+                                                OpenFailureReport report_failure) {
     if (open_failure_) {
-        throw std::runtime_error(*open_failure_);
+        report_failure(*open_failure_);
+        return;
     }
     opened_.push_back(path);
 }
 
 int ScriptedInteraction::run_modal(QDialog &dialog) {
-    prompts_.push_back({"modal", dialog.windowTitle().toStdString(), {}, {}, 0.0, {}, {}});
+    prompts_.push_back(
+        {"modal", dialog.windowTitle().toStdString(), {}, {}, 0.0, DefaultAnswer::Yes, {}, {}});
     auto handler = next_answer<ModalHandler>("modal dialog");
     dialog.show();
     QApplication::processEvents();

@@ -27,11 +27,12 @@ std::ostream &operator<<(std::ostream &out, const RecordedMessage &message);
 struct RecordedPrompt {
     std::string kind; // "yes_no", "text", "decimal", "integer", "open", "save", "modal"
     std::string title;
-    std::string text;        // the prompt or question text
-    std::string initial;     // initial value of a text prompt
-    double minimum = 0.0;    // minimum of a number prompt
-    SaveDialogOptions save;  // for "save"
-    OpenDialogOptions open;  // for "open"
+    std::string text;                                  // the prompt or question text
+    std::string initial;                               // initial value of a text prompt
+    double minimum = 0.0;                              // minimum of a number prompt
+    DefaultAnswer default_answer = DefaultAnswer::Yes; // for "yes_no"
+    SaveDialogOptions save;                            // for "save"
+    OpenDialogOptions open;                            // for "open"
 };
 
 class ScriptedInteraction : public UserInteraction {
@@ -49,7 +50,7 @@ public:
     // itself.
     ScriptedInteraction &answer_modal(ModalHandler handler);
 
-    // Makes open_with_default_app throw this text instead of recording the path.
+    // Makes open_with_default_app report this failure instead of recording the path.
     void fail_opening_with(std::string reason) { open_failure_ = std::move(reason); }
 
     const std::vector<RecordedMessage> &messages() const { return messages_; }
@@ -62,22 +63,26 @@ public:
         opened_.clear();
     }
 
-    void show_message(QWidget *parent, MessageKind kind, const std::string &title, const std::string &text) override;
-    bool ask_yes_no(QWidget *parent, const std::string &title, const std::string &text) override;
+    void show_message(QWidget *parent, MessageKind kind, const std::string &title,
+                      const std::string &text) override;
+    bool ask_yes_no(QWidget *parent, const std::string &title, const std::string &text,
+                    DefaultAnswer default_answer = DefaultAnswer::Yes) override;
     std::optional<std::string> ask_text(QWidget *parent, const std::string &title, const std::string &prompt,
                                         const std::string &initial_value) override;
     std::optional<double> ask_decimal(QWidget *parent, const std::string &title, const std::string &prompt,
                                       double minimum) override;
     std::optional<long long> ask_integer(QWidget *parent, const std::string &title, const std::string &prompt,
                                          long long minimum) override;
-    std::optional<std::filesystem::path> ask_open_file(QWidget *parent, const OpenDialogOptions &options) override;
-    std::optional<std::filesystem::path> ask_save_file(QWidget *parent, const SaveDialogOptions &options) override;
-    void open_with_default_app(const std::filesystem::path &path) override;
+    std::optional<std::filesystem::path> ask_open_file(QWidget *parent,
+                                                       const OpenDialogOptions &options) override;
+    std::optional<std::filesystem::path> ask_save_file(QWidget *parent,
+                                                       const SaveDialogOptions &options) override;
+    void open_with_default_app(const std::filesystem::path &path, OpenFailureReport report_failure) override;
     int run_modal(QDialog &dialog) override;
 
 private:
-    using Answer = std::variant<bool, std::optional<std::string>, std::optional<double>, std::optional<long long>,
-                                std::optional<std::filesystem::path>, ModalHandler>;
+    using Answer = std::variant<bool, std::optional<std::string>, std::optional<double>,
+                                std::optional<long long>, std::optional<std::filesystem::path>, ModalHandler>;
     template <typename T> std::optional<T> next_answer(const char *kind);
 
     std::deque<Answer> answers_;

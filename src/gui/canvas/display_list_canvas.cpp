@@ -107,20 +107,30 @@ void DisplayListCanvas::resizeEvent(QResizeEvent *event) {
 }
 
 void DisplayListCanvas::mousePressEvent(QMouseEvent *event) {
+    const double x = event->position().x(), y = event->position().y();
     if (event->button() == Qt::LeftButton && on_left_press) {
-        on_left_press(event->position().x(), event->position().y());
+        on_left_press(x, y);
+    } else if (event->button() == Qt::MiddleButton && on_middle_press) {
+        on_middle_press(x, y);
     }
 }
 
 void DisplayListCanvas::mouseMoveEvent(QMouseEvent *event) {
+    const double x = event->position().x(), y = event->position().y();
     if ((event->buttons() & Qt::LeftButton) && on_left_drag) {
-        on_left_drag(event->position().x(), event->position().y());
+        on_left_drag(x, y);
+    }
+    if ((event->buttons() & Qt::MiddleButton) && on_middle_drag) {
+        on_middle_drag(x, y);
     }
 }
 
 void DisplayListCanvas::mouseReleaseEvent(QMouseEvent *event) {
+    const double x = event->position().x(), y = event->position().y();
     if (event->button() == Qt::LeftButton && on_left_release) {
-        on_left_release(event->position().x(), event->position().y());
+        on_left_release(x, y);
+    } else if (event->button() == Qt::MiddleButton && on_middle_release) {
+        on_middle_release(x, y);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     std::function<void(double x, double y)> on_left_release;
     std::function<void(double x, double y)> on_left_double_click;
     std::function<void(double x, double y, int delta)> on_wheel;
+    std::function<void(double x, double y)> on_middle_press;
+    std::function<void(double x, double y)> on_middle_drag;
+    std::function<void(double x, double y)> on_middle_release;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -267,4 +267,26 @@ bool EditorPreview::_on_edit_preview_mousewheel(double x, double y, int delta) {
     return true;
 }
 
+void EditorPreview::_fit_to_points() {
+    preview_zoom = 1.0;
+    preview_center_data.reset();
+}
+
+void EditorPreview::_start_pan(double x, double y) {
+    pan_anchor = CanvasPoint{x, y};
+}
+
+bool EditorPreview::_pan_to(double x, double y) {
+    if (!pan_anchor || !preview_transform || !preview_center_data ||
+        std::abs(preview_transform->scale) < 1e-12) {
+        return false;
+    }
+    const double scale = preview_transform->scale;
+    // Canvas y grows downwards, data y upwards.
+    preview_center_data->x -= (x - pan_anchor->first) / scale;
+    preview_center_data->y += (y - pan_anchor->second) / scale;
+    pan_anchor = CanvasPoint{x, y};
+    return true;
+}
+
 } // namespace velmora

@@ -96,6 +96,8 @@ public:
     std::vector<PreviewDrawPoint> preview_draw_points;
     std::vector<PreviewSegment> preview_segments;
     std::optional<TableRow> dragged_point;
+    // Where the last pan step left the cursor, while the view is being panned.
+    std::optional<CanvasPoint> pan_anchor;
 
     // Draws anew and keeps the drawing's transform, points and segments for the mouse actions.
     DisplayList _draw_edit_preview(const PreviewSurfacePoints &upper, const PreviewSurfacePoints &lower,
@@ -120,6 +122,14 @@ public:
     std::optional<RowEdit> _on_preview_double_click(double x, double y) const;
     // Wheel turned: one zoom step in or out about the cursor. True when the view must be redrawn.
     bool _on_edit_preview_mousewheel(double x, double y, int delta);
+
+    // Back to zoom 1.0 about the middle of the points: the next drawing fits every point in view.
+    void _fit_to_points();
+    // Panning (middle button, or left button with Space held): the drawing follows the cursor.
+    // A pan step is true when the view must be redrawn; without a transform nothing moves.
+    void _start_pan(double x, double y);
+    bool _pan_to(double x, double y);
+    void _end_pan() { pan_anchor.reset(); }
 };
 
 } // namespace velmora

@@ -70,7 +70,8 @@ void VelmoraApp::_delete_selected_profile() {
         ui.warning(root, "Brak wyboru", "Wybierz profil do usuniecia.");
         return;
     }
-    if (!ui.ask_yes_no(root, "Potwierdz usuniecie", "Czy na pewno usunac profil: " + profile->name + "?")) {
+    if (!ui.ask_yes_no(root, "Potwierdz usuniecie", "Czy na pewno usunac profil: " + profile->name + "?",
+                       DefaultAnswer::No)) {
         return;
     }
     db->delete_profile(*profile->id);

@@ -3,16 +3,22 @@
 #include "gui/canvas/display_list_canvas.h"
 #include "gui/user_interaction.h"
 #include "text/numbers.h"
+#include "text/pasted_points.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,6 +33,8 @@ namespace {
 constexpr int kVisibleTableRows = 9;
 constexpr int kTableColumnWidth = 120;
 constexpr int kFieldWidthInCharacters = 12;
+// Undo keeps this many steps; older ones are let go.
+constexpr std::size_t kMaxUndoSteps = 500;
 
 // A points table asks for room for nine rows; the layout may still give it less or more.
 class PointsTable : public QTreeWidget {
@@ -55,7 +63,7 @@ QFrame *separator(QFrame::Shape shape, QWidget *parent) {
     return line;
 }
 
-// Buttons do not react to Enter from the fields: the editor binds no keys of its own.
+// Buttons do not react to Enter from the fields: Enter there adds the row instead.
 QPushButton *button(const QString &text, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
     b->setAutoDefault(false);
@@ -95,6 +103,9 @@ NewProfileDialog::NewProfileDialog(QWidget *parent, UserInteraction &ui, const s
         _insert_table_row_point(Surface::Lower, lower_table->topLevelItemCount(), p);
     }
     _connect_preview_canvas();
+    _build_shortcuts();
+    opened_tables_ = _tables_snapshot();
+    opened_name_ = name_var->text();
     _refresh_preview_from_tables();
 }
 
@@ -119,6 +130,10 @@ void NewProfileDialog::_build_ui(const std::string &initial_name, const std::str
                     Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("Podglad i edycja graficzna"), this), 1, 3, 1, 2,
                     Qt::AlignLeft);
+    fit_button = button(QStringLiteral("Dopasuj"), this);
+    fit_button->setToolTip(QStringLiteral("Pokaz wszystkie punkty (Home)"));
+    grid->addWidget(fit_button, 1, 4, Qt::AlignRight);
+    connect(fit_button, &QPushButton::clicked, this, [this] { _fit_preview(); });
 
     // The work area: the two tables | separator | preview, weighted 3 : 0 : 4.
     auto *tables_column = new QVBoxLayout;
@@ -130,6 +145,9 @@ void NewProfileDialog::_build_ui(const std::string &initial_name, const std::str
 
     preview_canvas = new DisplayListCanvas(this);
     preview_canvas->set_border_color(QStringLiteral("#c7c7c7"));
+    // A click gives the preview the keyboard, so that Space held there pans.
+    preview_canvas->setFocusPolicy(Qt::ClickFocus);
+    preview_canvas->installEventFilter(this);
     preview_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto *work_area = new QHBoxLayout;
@@ -245,6 +263,9 @@ QWidget *NewProfileDialog::_build_table_controls(Surface surface, QWidget *paren
         lower_delete_button = remove;
     }
     connect(add, &QPushButton::clicked, this, [this, surface] { _add_table_row(surface); });
+    // Enter in either field adds the row, as "Dodaj wiersz" does.
+    connect(x_var, &QLineEdit::returnPressed, this, [this, surface] { _add_table_row(surface); });
+    connect(y_var, &QLineEdit::returnPressed, this, [this, surface] { _add_table_row(surface); });
     connect(update, &QPushButton::clicked, this, [this, surface] { _update_selected_row(surface); });
     connect(remove, &QPushButton::clicked, this, [this, surface] { _delete_selected_row(surface); });
     return controls;
@@ -253,19 +274,40 @@ QWidget *NewProfileDialog::_build_table_controls(Surface surface, QWidget *paren
 void NewProfileDialog::_connect_preview_canvas() {
     preview_canvas->on_resize = [this](int, int) { _refresh_preview_from_tables(); };
     preview_canvas->on_left_press = [this](double x, double y) {
+        drag_remembered_ = false;
+        panning_with_left_ = space_held_;
+        if (panning_with_left_) {
+            preview._start_pan(x, y);
+            return;
+        }
         if (const auto row = preview._on_preview_mouse_down(x, y)) {
             _select_table_row(row->surface, row->index);
         }
     };
     preview_canvas->on_left_drag = [this](double x, double y) {
+        if (panning_with_left_) {
+            if (preview._pan_to(x, y)) {
+                _refresh_preview_from_tables();
+            }
+            return;
+        }
         if (const auto edit = preview._on_preview_mouse_drag(x, y)) {
+            if (!drag_remembered_) {
+                _remember_for_undo();
+                drag_remembered_ = true;
+            }
             _set_table_row_point(edit->row.surface, edit->row.index, edit->point);
             _select_table_row(edit->row.surface, edit->row.index);
         }
     };
-    preview_canvas->on_left_release = [this](double, double) { preview._on_preview_mouse_up(); };
+    preview_canvas->on_left_release = [this](double, double) {
+        preview._on_preview_mouse_up();
+        preview._end_pan();
+        panning_with_left_ = false;
+    };
     preview_canvas->on_left_double_click = [this](double x, double y) {
         if (const auto edit = preview._on_preview_double_click(x, y)) {
+            _remember_for_undo();
             _insert_table_row_point(edit->row.surface, edit->row.index, edit->point);
             _select_table_row(edit->row.surface, edit->row.index);
         }
@@ -275,6 +317,40 @@ void NewProfileDialog::_connect_preview_canvas() {
             _refresh_preview_from_tables();
         }
     };
+    preview_canvas->on_middle_press = [this](double x, double y) { preview._start_pan(x, y); };
+    preview_canvas->on_middle_drag = [this](double x, double y) {
+        if (preview._pan_to(x, y)) {
+            _refresh_preview_from_tables();
+        }
+    };
+    preview_canvas->on_middle_release = [this](double, double) { preview._end_pan(); };
+}
+
+void NewProfileDialog::_build_shortcuts() {
+    undo_action = new QAction(QStringLiteral("Cofnij"), this);
+    undo_action->setShortcut(QKeySequence::Undo);
+    connect(undo_action, &QAction::triggered, this, [this] { _undo(); });
+    redo_action = new QAction(QStringLiteral("Ponow"), this);
+    // Ctrl+Shift+Z everywhere, and the platform's own Redo key where it differs (Ctrl+Y).
+    QList<QKeySequence> redo_keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redo_keys.contains(key)) {
+            redo_keys << key;
+        }
+    }
+    redo_action->setShortcuts(redo_keys);
+    connect(redo_action, &QAction::triggered, this, [this] { _redo(); });
+    for (QAction *action : {undo_action, redo_action}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    for (const Surface surface : {Surface::Upper, Surface::Lower}) {
+        auto *paste = new QShortcut(QKeySequence::Paste, _table_for_surface(surface), nullptr, nullptr,
+                                    Qt::WidgetShortcut);
+        connect(paste, &QShortcut::activated, this, [this, surface] {
+            _paste_rows(surface, QGuiApplication::clipboard()->text().toStdString());
+        });
+    }
 }
 
 NewProfileDialog::SurfaceWidgets NewProfileDialog::_widgets_for_surface(Surface surface) const {
@@ -378,6 +454,7 @@ void NewProfileDialog::_add_table_row(Surface surface) {
         return;
     }
     const SurfaceWidgets w = _widgets_for_surface(surface);
+    _remember_for_undo();
     _insert_table_row_point(surface, w.table->topLevelItemCount(), *point);
     w.x_var->clear();
     w.y_var->clear();
@@ -395,6 +472,7 @@ void NewProfileDialog::_update_selected_row(Surface surface) {
     if (!point) {
         return;
     }
+    _remember_for_undo();
     _set_table_row_point(surface, *index, *point);
     _refresh_preview_from_tables();
 }
@@ -407,6 +485,7 @@ void NewProfileDialog::_delete_selected_row(Surface surface) {
         return;
     }
     QTreeWidget *table = _table_for_surface(surface);
+    _remember_for_undo();
     {
         // The fields keep their texts: removing the row must not load another one into them.
         const QSignalBlocker quiet(table);
@@ -467,12 +546,126 @@ void NewProfileDialog::_refresh_preview_from_tables() {
         preview._draw_edit_preview(upper, lower, preview_canvas->width(), preview_canvas->height()));
 }
 
+void NewProfileDialog::_fit_preview() {
+    preview._fit_to_points();
+    _refresh_preview_from_tables();
+}
+
+NewProfileDialog::TablesSnapshot NewProfileDialog::_tables_snapshot() const {
+    TablesSnapshot snapshot;
+    for (const Surface surface : {Surface::Upper, Surface::Lower}) {
+        const QTreeWidget *table = _table_for_surface(surface);
+        auto &rows = surface == Surface::Upper ? snapshot.upper : snapshot.lower;
+        for (int i = 0; i < table->topLevelItemCount(); ++i) {
+            rows.emplace_back(table->topLevelItem(i)->text(0), table->topLevelItem(i)->text(1));
+        }
+    }
+    return snapshot;
+}
+
+void NewProfileDialog::_restore_tables(const TablesSnapshot &snapshot) {
+    for (const Surface surface : {Surface::Upper, Surface::Lower}) {
+        QTreeWidget *table = _table_for_surface(surface);
+        const QSignalBlocker quiet(table);
+        table->clear();
+        for (const auto &[x, y] : surface == Surface::Upper ? snapshot.upper : snapshot.lower) {
+            auto *item = new QTreeWidgetItem(QStringList{x, y});
+            item->setTextAlignment(0, Qt::AlignCenter);
+            item->setTextAlignment(1, Qt::AlignCenter);
+            table->addTopLevelItem(item);
+        }
+    }
+    _refresh_preview_from_tables();
+}
+
+void NewProfileDialog::_remember_for_undo() {
+    undo_stack_.push_back(_tables_snapshot());
+    if (undo_stack_.size() > kMaxUndoSteps) {
+        undo_stack_.erase(undo_stack_.begin());
+    }
+    redo_stack_.clear();
+}
+
+void NewProfileDialog::_undo() {
+    if (undo_stack_.empty()) {
+        return;
+    }
+    redo_stack_.push_back(_tables_snapshot());
+    const TablesSnapshot previous = std::move(undo_stack_.back());
+    undo_stack_.pop_back();
+    _restore_tables(previous);
+}
+
+void NewProfileDialog::_redo() {
+    if (redo_stack_.empty()) {
+        return;
+    }
+    undo_stack_.push_back(_tables_snapshot());
+    const TablesSnapshot next = std::move(redo_stack_.back());
+    redo_stack_.pop_back();
+    _restore_tables(next);
+}
+
+bool NewProfileDialog::_paste_rows(Surface surface, const std::string &text) {
+    std::vector<Point> points;
+    try {
+        points = parse_pasted_points(text);
+    } catch (const PastedPointsError &refusal) {
+        ui_.warning(this, "Bledne dane", refusal.what());
+        return false;
+    }
+    const auto selected = _get_selected_index_for_surface(surface);
+    int row = selected ? *selected + 1 : _table_for_surface(surface)->topLevelItemCount();
+    _remember_for_undo();
+    for (const Point &point : points) {
+        _insert_table_row_point(surface, row++, point);
+    }
+    _select_table_row(surface, row - 1);
+    return true;
+}
+
+bool NewProfileDialog::_has_unsaved_changes() const {
+    return name_var->text() != opened_name_ || _tables_snapshot() != opened_tables_;
+}
+
 void NewProfileDialog::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        _fit_preview();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void NewProfileDialog::closeEvent(QCloseEvent *event) {
+    if (_has_unsaved_changes() &&
+        !ui_.ask_yes_no(this, "Niezapisane zmiany",
+                        "Profil ma niezapisane zmiany. Zamknac edytor bez zapisywania?", DefaultAnswer::No)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool NewProfileDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == preview_canvas) {
+        const auto type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+                space_held_ = type == QEvent::KeyPress;
+                return true;
+            }
+        } else if (type == QEvent::FocusOut) {
+            space_held_ = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -9,11 +9,14 @@
 #include "models.h"
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -58,6 +61,9 @@ public:
     QPushButton *lower_delete_button = nullptr;
     QPushButton *save_button = nullptr;
     QPushButton *cancel_button = nullptr;
+    QPushButton *fit_button = nullptr; // "Dopasuj": every point back in view
+    QAction *undo_action = nullptr;    // Ctrl+Z
+    QAction *redo_action = nullptr;    // Ctrl+Shift+Z (and the platform's Redo key)
     DisplayListCanvas *preview_canvas = nullptr;
 
     // The preview's state: zoom, centre, the last drawing's transform, points and segments.
@@ -81,12 +87,38 @@ public:
     void _on_save();
 
     void _refresh_preview_from_tables();
+    // "Dopasuj" and Home: zoom 1.0 about the middle of all points, so that every point is in view.
+    void _fit_preview();
+
+    // Every change of the tables (a row added, updated, deleted, inserted or pasted, a point
+    // dragged as one step) can be undone and redone.
+    void _undo();
+    void _redo();
+
+    // Ctrl+V in a table: the pasted lines of "x y" become rows after the table's first selected
+    // row (at the end without one); a text that does not read as a whole is refused with a
+    // message and changes nothing. True when rows were added.
+    bool _paste_rows(Surface surface, const std::string &text);
+
+    // A name or table that differs from what the editor opened with.
+    bool _has_unsaved_changes() const;
 
 protected:
-    // The editor binds no keys: Escape must not throw away the typed points.
+    // Escape closes as the close button does; Home fits the view.
     void keyPressEvent(QKeyEvent *event) override;
+    // The close button and Escape ask before unsaved changes are thrown away.
+    void closeEvent(QCloseEvent *event) override;
+    // Space held over the preview turns a left drag into panning.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The texts of both tables, row by row.
+    struct TablesSnapshot {
+        std::vector<std::pair<QString, QString>> upper;
+        std::vector<std::pair<QString, QString>> lower;
+        bool operator==(const TablesSnapshot &) const = default;
+    };
+
     struct SurfaceWidgets {
         QTreeWidget *table;
         QLineEdit *x_var;
@@ -99,11 +131,23 @@ private:
     QWidget *_build_table_controls(Surface surface, QWidget *parent);
     void _connect_preview_canvas();
     SurfaceWidgets _widgets_for_surface(Surface surface) const;
+    void _build_shortcuts();
     void _on_table_selection_changed(Surface surface);
+    TablesSnapshot _tables_snapshot() const;
+    void _restore_tables(const TablesSnapshot &snapshot);
+    // Called before each change of the tables: the state to go back to.
+    void _remember_for_undo();
     bool _every_row_holds_numbers(Surface surface);
     void _load_selected_row_to_inputs(Surface surface);
 
     UserInteraction &ui_;
+    std::vector<TablesSnapshot> undo_stack_;
+    std::vector<TablesSnapshot> redo_stack_;
+    TablesSnapshot opened_tables_;
+    QString opened_name_;
+    bool drag_remembered_ = false; // a drag is one step however many moves it takes
+    bool space_held_ = false;
+    bool panning_with_left_ = false;
 };
 
 // The side label that names a table in the editor's messages: "gora" or "dol".
