@@ -62,6 +62,7 @@ void build_application(CLI::App &app, CliContext &context) {
     add_global_options(app, context.options);
     add_library_commands(app, context);
     add_calibration_commands(app, context);
+    add_naca_command(app, context);
 }
 
 int fail(std::ostream &err, const std::string &message, int status) {

@@ -16,4 +16,7 @@ void add_library_commands(CLI::App &app, CliContext &context);
 // calibration-page, calibrate (calibration_commands.cpp)
 void add_calibration_commands(CLI::App &app, CliContext &context);
 
+// naca (naca_command.cpp)
+void add_naca_command(CLI::App &app, CliContext &context);
+
 } // namespace velmora::cli
