@@ -83,6 +83,18 @@ void check_thickness(int thickness_pct) {
     }
 }
 
+// Both families end in the thickness, two digits in percent of the chord.
+NacaSection section_of_thickness(NacaFamily family, std::string_view digits) {
+    const std::size_t last = digits.size() - 1;
+    const int thickness_pct = digit_at(digits, last - 1) * 10 + digit_at(digits, last);
+    check_thickness(thickness_pct);
+    NacaSection section;
+    section.family = family;
+    section.digits = std::string(digits);
+    section.thickness = thickness_pct / 100.0;
+    return section;
+}
+
 NacaSection four_digit_section(std::string_view digits) {
     const int camber_pct = digit_at(digits, 0);
     const int position_tenths = digit_at(digits, 1);
@@ -93,12 +105,7 @@ NacaSection four_digit_section(std::string_view digits) {
     if (camber_pct == 0 && position_tenths > 0) {
         throw NacaInputError("Profil symetryczny (pierwsza cyfra 0) ma druga cyfre 0, np. 0012.");
     }
-    const int thickness_pct = digit_at(digits, 2) * 10 + digit_at(digits, 3);
-    check_thickness(thickness_pct);
-    NacaSection section;
-    section.family = NacaFamily::FourDigit;
-    section.digits = std::string(digits);
-    section.thickness = thickness_pct / 100.0;
+    NacaSection section = section_of_thickness(NacaFamily::FourDigit, digits);
     section.max_camber = camber_pct / 100.0;
     section.camber_position = position_tenths / 10.0;
     return section;
@@ -112,12 +119,7 @@ NacaSection five_digit_section(std::string_view digits) {
         throw NacaInputError("Linii szkieletowej " + std::string(digits.substr(0, 3)) +
                              " nie ma w tabeli NACA; dostepne sa " + kFiveDigitMeanLineList + ".");
     }
-    const int thickness_pct = digit_at(digits, 3) * 10 + digit_at(digits, 4);
-    check_thickness(thickness_pct);
-    NacaSection section;
-    section.family = NacaFamily::FiveDigit;
-    section.digits = std::string(digits);
-    section.thickness = thickness_pct / 100.0;
+    NacaSection section = section_of_thickness(NacaFamily::FiveDigit, digits);
     section.camber_position = digit_at(digits, 1) / 20.0;
     section.design_lift_coefficient = 0.15 * digit_at(digits, 0);
     section.reflexed = digit_at(digits, 2) == 1;
