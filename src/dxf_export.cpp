@@ -18,6 +18,8 @@ constexpr double kGapBetweenProfilesMm = 30.0;
 constexpr double kLabelAboveProfileMm = 8.0;
 constexpr double kLabelHeightMm = 4.0;
 constexpr double kSmallestOutlineChord = 1e-12;
+constexpr const char *kUndrawableCoordinatesMessage =
+    "Profil zawiera wspolrzedne, ktorych nie mozna narysowac (nieskonczone lub nieokreslone).";
 
 // A chord that is not a finite number would write "nan" or "inf" into the coordinates, which
 // no CAD program reads, so it is refused like a chord of zero.
@@ -99,6 +101,10 @@ std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variant
             throw DxfGenerationError("Profil ma za malo punktow do rysowania.");
         }
         std::vector<Point> placed = _scale_outline_to_chord(outline, variant.chord_mm);
+        // Checked after scaling: finite points whose extent overflows give no numbers either.
+        if (!_all_points_finite(placed)) {
+            throw DxfGenerationError(kUndrawableCoordinatesMessage);
+        }
         const auto [lowest, highest] = std::minmax_element(
             placed.begin(), placed.end(), [](const Point &a, const Point &b) { return a.y < b.y; });
         const double min_y = lowest->y;

@@ -8,6 +8,15 @@ bool _points_almost_equal(const Point &a, const Point &b, double tol) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
+bool _all_points_finite(const std::vector<Point> &points) {
+    for (const Point &p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<Point> _build_outline(const std::vector<Point> &upper, const std::vector<Point> &lower) {
     if (upper.empty()) {
         return lower;

@@ -36,4 +36,8 @@ bool _points_almost_equal(const Point &a, const Point &b, double tol = 1e-9);
 // of them join the surfaces in the same way. Never fails; accepts empty lists.
 std::vector<Point> _build_outline(const std::vector<Point> &upper, const std::vector<Point> &lower);
 
+// True when every coordinate is a finite number. A drawing with a coordinate that is not would
+// put "nan" or "inf" into a file that no other program reads.
+bool _all_points_finite(const std::vector<Point> &points);
+
 } // namespace velmora

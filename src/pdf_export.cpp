@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace velmora {
 
@@ -35,6 +34,14 @@ const double kRulerLength = mm_to_pt(100.0);
 const double kMinimumDrawingHeight = mm_to_pt(1.0);
 // Outline ends closer than this on the page are one point: the outline is already closed.
 constexpr double kClosedOutlineTolerance = 1e-6;
+
+constexpr const char *kUndrawableCoordinatesMessage =
+    "Profil zawiera wspolrzedne, ktorych nie mozna narysowac (nieskonczone lub nieokreslone).";
+
+// A chord that is not a finite number has no drawing; it is refused like a chord of zero.
+bool is_drawable_chord(double chord_mm) {
+    return std::isfinite(chord_mm) && chord_mm > 0.0;
+}
 
 struct Grey {
     double level;
@@ -80,9 +87,11 @@ struct DrawingExtent {
     double available_width = 0.0;
     double available_height = 0.0;
 
+    // Every coordinate and the extent are finite numbers, so every page point is one.
+    bool drawable = false;
+
     bool has_enough_points() const { return outline.size() >= 2; }
-    // Written so that a drawing of unknown size (a coordinate that is not finite) never fits.
-    bool fits() const { return width <= available_width && height <= available_height; }
+    bool fits() const { return drawable && width <= available_width && height <= available_height; }
 };
 
 DrawingExtent measure_drawing(const std::vector<Point> &upper, const std::vector<Point> &lower,
@@ -97,9 +106,7 @@ DrawingExtent measure_drawing(const std::vector<Point> &upper, const std::vector
 
     double min_x = extent.outline.front().x, max_x = min_x;
     double min_y = extent.outline.front().y, max_y = min_y;
-    bool all_finite = true;
     for (const Point &p : extent.outline) {
-        all_finite = all_finite && std::isfinite(p.x) && std::isfinite(p.y);
         min_x = std::min(min_x, p.x);
         max_x = std::max(max_x, p.x);
         min_y = std::min(min_y, p.y);
@@ -111,9 +118,8 @@ DrawingExtent measure_drawing(const std::vector<Point> &upper, const std::vector
     extent.scale = mm_to_pt(chord_mm) / chord_norm;
     extent.width = chord_norm * extent.scale;
     extent.height = std::max((max_y - min_y) * extent.scale, kMinimumDrawingHeight);
-    if (!all_finite) {
-        extent.width = extent.height = std::numeric_limits<double>::quiet_NaN();
-    }
+    extent.drawable = _all_points_finite(extent.outline) && std::isfinite(max_x - min_x) &&
+                      std::isfinite(max_y - min_y) && std::isfinite(extent.scale);
     return extent;
 }
 
@@ -282,13 +288,23 @@ private:
     int portrait_slot_index_ = 0;
 };
 
+// A variant with a coordinate that is not a finite number is refused as such, not as a profile
+// that does not fit the page.
+void throw_if_undrawable(const TemplateVariant &variant) {
+    const DrawingExtent extent = measure_drawing(variant.upper, variant.lower, variant.chord_mm,
+                                                 kPortraitSlot.width, kPortraitSlot.height);
+    if (extent.has_enough_points() && !extent.drawable) {
+        throw PdfGenerationError(kUndrawableCoordinatesMessage);
+    }
+}
+
 void validate_variants(const std::vector<TemplateVariant> &variants,
                        const std::optional<std::vector<double>> &display_chords_mm) {
     if (variants.empty()) {
         throw PdfGenerationError("Brak profili do wygenerowania.");
     }
     for (const TemplateVariant &variant : variants) {
-        if (!(variant.chord_mm > 0.0)) {
+        if (!is_drawable_chord(variant.chord_mm)) {
             throw PdfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
         }
     }
@@ -331,6 +347,9 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
     const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
     if (!extent.has_enough_points()) {
         throw PdfGenerationError("Profil ma za malo punktow do rysowania.");
+    }
+    if (!extent.drawable) {
+        throw PdfGenerationError(kUndrawableCoordinatesMessage);
     }
     if (!extent.fits()) {
         throw PdfGenerationError("Profil dla cieciwy " + format_fixed(chord_mm, 2) +
@@ -377,7 +396,7 @@ void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const 
                                    const std::vector<Point> &upper, const std::vector<Point> &lower,
                                    double chord_mm, std::optional<double> display_chord_mm,
                                    const RibFeatures &rib) {
-    if (!(chord_mm > 0.0)) {
+    if (!is_drawable_chord(chord_mm)) {
         throw PdfGenerationError("Cieciwa musi byc wieksza od 0.");
     }
     PdfDocument doc(name + " - template");
@@ -387,15 +406,15 @@ void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const 
     write_file_atomically(pdf_path, doc.to_bytes());
 }
 
-void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
-                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                 const std::vector<double> &chords_mm,
-                                 std::optional<std::vector<double>> display_chords_mm,
-                                 const RibFeatures &rib) {
+std::size_t generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                        const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                        const std::vector<double> &chords_mm,
+                                        std::optional<std::vector<double>> display_chords_mm,
+                                        const RibFeatures &rib) {
     if (chords_mm.empty()) {
         throw PdfGenerationError("Brak cieciw do wygenerowania.");
     }
-    if (std::any_of(chords_mm.begin(), chords_mm.end(), [](double chord) { return !(chord > 0.0); })) {
+    if (!std::all_of(chords_mm.begin(), chords_mm.end(), is_drawable_chord)) {
         throw PdfGenerationError("Kazda cieciwa musi byc wieksza od 0.");
     }
     std::vector<TemplateVariant> variants;
@@ -403,21 +422,22 @@ void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const st
     for (double chord : chords_mm) {
         variants.push_back({name, upper, lower, chord});
     }
-    generate_airfoil_variants_series_pdf(pdf_path, variants, name + " - series", std::move(display_chords_mm),
-                                         rib);
+    return generate_airfoil_variants_series_pdf(pdf_path, variants, name + " - series",
+                                                std::move(display_chords_mm), rib);
 }
 
-void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
-                                          const std::vector<TemplateVariant> &variants,
-                                          const std::string &title,
-                                          std::optional<std::vector<double>> display_chords_mm,
-                                          const RibFeatures &rib) {
+std::size_t generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
+                                                 const std::vector<TemplateVariant> &variants,
+                                                 const std::string &title,
+                                                 std::optional<std::vector<double>> display_chords_mm,
+                                                 const RibFeatures &rib) {
     validate_variants(variants, display_chords_mm);
     PdfDocument doc(title);
     SeriesLayout layout(doc, rib);
     for (std::size_t index = 0; index < variants.size(); ++index) {
         const TemplateVariant &variant = variants[index];
         const double display_chord = display_chords_mm ? (*display_chords_mm)[index] : variant.chord_mm;
+        throw_if_undrawable(variant);
         if (_profile_fits_slot(variant.upper, variant.lower, variant.chord_mm, kPortraitSlot.width,
                                kPortraitSlot.height)) {
             layout.place_in_portrait_slot(variant, index, display_chord);
@@ -430,6 +450,7 @@ void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
         }
     }
     write_file_atomically(pdf_path, doc.to_bytes());
+    return doc.page_count();
 }
 
 void generate_pdf_calibration_template(const std::filesystem::path &pdf_path, double target_length_mm) {

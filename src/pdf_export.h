@@ -5,7 +5,8 @@
 //
 // Every writer validates, builds the whole document in memory and writes it at the end in one
 // step: a failure leaves no file behind and an existing file unchanged. Failures the writer
-// detects are PdfGenerationError; a failure to write the finished file is FileIoError.
+// detects are PdfGenerationError; a failure to write the finished file is FileIoError. A chord
+// or a coordinate that is not a finite number is refused with its own message.
 
 #include "geometry/rib.h"
 #include "models.h"
@@ -32,19 +33,20 @@ void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const 
                                    double chord_mm, std::optional<double> display_chord_mm = {},
                                    const RibFeatures &rib = {});
 
-// One profile at every chord of the list, in list order.
-void generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
-                                 const std::vector<Point> &upper, const std::vector<Point> &lower,
-                                 const std::vector<double> &chords_mm,
-                                 std::optional<std::vector<double>> display_chords_mm = {},
-                                 const RibFeatures &rib = {});
+// One profile at every chord of the list, in list order. Returns the number of pages written.
+std::size_t generate_airfoil_series_pdf(const std::filesystem::path &pdf_path, const std::string &name,
+                                        const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                        const std::vector<double> &chords_mm,
+                                        std::optional<std::vector<double>> display_chords_mm = {},
+                                        const RibFeatures &rib = {});
 
-// The variants in list order, each with its own name, surfaces and chord to draw.
-void generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
-                                          const std::vector<TemplateVariant> &variants,
-                                          const std::string &title = "Airfoil series",
-                                          std::optional<std::vector<double>> display_chords_mm = {},
-                                          const RibFeatures &rib = {});
+// The variants in list order, each with its own name, surfaces and chord to draw. Returns the
+// number of pages written (landscape pages of long variants included).
+std::size_t generate_airfoil_variants_series_pdf(const std::filesystem::path &pdf_path,
+                                                 const std::vector<TemplateVariant> &variants,
+                                                 const std::string &title = "Airfoil series",
+                                                 std::optional<std::vector<double>> display_chords_mm = {},
+                                                 const RibFeatures &rib = {});
 
 // The calibration page: a line between two marks, `target_length_mm` long, that should
 // measure 100 mm on paper.

@@ -315,6 +315,8 @@ struct ValidationCase {
 };
 
 TEST(DxfTemplate, RefusesWhatCannotBeDrawnAndLeavesFilesAlone) {
+    const char *kUndrawable =
+        "Profil zawiera wspolrzedne, ktorych nie mozna narysowac (nieskonczone lub nieokreslone).";
     const std::vector<Point> one_point = {{0.0, 0.0}};
     const TemplateVariant good{"G", kUpper, kLower, 100.0};
     const TemplateVariant too_few_points{"F", {}, one_point, 100.0};
@@ -366,6 +368,22 @@ TEST(DxfTemplate, RefusesWhatCannotBeDrawnAndLeavesFilesAlone) {
              generate_airfoil_variants_series_dxf(p, {good, good, too_few_points});
          },
          "Profil ma za malo punktow do rysowania."},
+        {"template, a coordinate NaN",
+         [&](auto p) {
+             generate_airfoil_template_dxf(p, "T", {{1, 0}, {0.5, kNaN}, {0, 0}}, kLower, 100.0);
+         },
+         kUndrawable},
+        {"variants, the second has an infinite coordinate",
+         [&](auto p) {
+             generate_airfoil_variants_series_dxf(
+                 p, {good, TemplateVariant{"I", {{1, 0}, {kInf, 0.1}}, {}, 50.0}});
+         },
+         kUndrawable},
+        {"template, finite points whose extent overflows",
+         [&](auto p) {
+             generate_airfoil_template_dxf(p, "T", {{1.5e308, 0}, {-1.5e308, 1}}, {}, 100.0);
+         },
+         kUndrawable},
     };
 
     test::TempDir dir;

@@ -365,8 +365,10 @@ TEST_F(PdfExport, SeriesFillsPortraitSlotsTopFirstAndGivesLongProfilesLandscapeP
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, c.chords);
+        const std::size_t pages =
+            generate_airfoil_series_pdf(pdf, "P12", profile.upper, profile.lower, c.chords);
         EXPECT_EQ(page_layout(pdf), c.pages);
+        EXPECT_EQ(pages, c.pages.size()) << "the page count returned is the page count written";
     }
 }
 
@@ -421,6 +423,8 @@ struct FailureCase {
 };
 
 TEST_F(PdfExport, FailuresHaveTheirMessageAndLeaveAnExistingFileUnchanged) {
+    const std::string kUndrawable =
+        "Profil zawiera wspolrzedne, ktorych nie mozna narysowac (nieskonczone lub nieokreslone).";
     const AirfoilProfile p = profile;
     const std::vector<Point> one_point = {{0.5, 0.0}};
     const std::vector<FailureCase> cases = {
@@ -438,7 +442,21 @@ TEST_F(PdfExport, FailuresHaveTheirMessageAndLeaveAnExistingFileUnchanged) {
          [&](auto &f) {
              generate_airfoil_template_pdf(f, "P", {{0, 0}, {0.5, INFINITY}, {1, 0}}, {}, 150.0);
          },
-         "Profil dla cieciwy 150.00 mm nie miesci sie w obszarze strony A4."},
+         kUndrawable},
+        {"template chord infinite",
+         [&](auto &f) { generate_airfoil_template_pdf(f, "P", p.upper, p.lower, INFINITY); },
+         "Cieciwa musi byc wieksza od 0."},
+        {"series second variant NaN point",
+         [&](auto &f) {
+             generate_airfoil_variants_series_pdf(
+                 f, {variant_at(150), {"N", {{0, 0}, {NAN, 0.1}, {1, 0}}, {}, 150}});
+         },
+         kUndrawable},
+        {"series extent overflows",
+         [&](auto &f) {
+             generate_airfoil_series_pdf(f, "P", {{1.5e308, 0}, {-1.5e308, 1}}, {}, {150});
+         },
+         kUndrawable},
         {"series no chords", [&](auto &f) { generate_airfoil_series_pdf(f, "P", p.upper, p.lower, {}); },
          "Brak cieciw do wygenerowania."},
         {"series chord 0",
