@@ -254,9 +254,9 @@ TEST(NacaProfile, CamberedSectionsMatchThePublishedOrdinates) {
 }
 
 TEST(NacaProfile, CamberedThicknessIsTheSymmetricTableLaidOffPerpendicular) {
-    // Half the distance between the upper and lower point of one station is the thickness
-    // thickness table itself (NACA 0012 above; 7.502 % at 30 % for 15 %), whatever the camber; their midpoint
-    // is on the mean line at that station.
+    // Half the distance between the upper and the lower point of one station is the symmetric
+    // section's half thickness (NACA 0012 above; 7.502 % at 30 % for NACA 0015), whatever the
+    // camber, and their midpoint is on the mean line at that station.
     const struct {
         const char *designation;
         double at_30_pct; // printed half thickness at 30 % of the chord
