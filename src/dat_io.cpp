@@ -12,6 +12,8 @@ namespace velmora {
 
 DatFormatError::DatFormatError() : std::runtime_error("Profil musi zawierac przynajmniej 4 punkty.") {}
 
+DatFormatError::DatFormatError(const std::string &message) : std::runtime_error(message) {}
+
 namespace {
 
 constexpr std::size_t kMinimumPointCount = 4;
@@ -121,6 +123,31 @@ std::string format_point(const Point &point) {
     return format_fixed(point.x, 6) + " " + format_fixed(point.y, 6);
 }
 
+// The name line: trimmed, on one line, "Airfoil" when nothing is left. A line break inside the
+// name would start a line that a reader takes for a coordinate line.
+std::string name_line(const std::string &name) {
+    const std::string_view trimmed = trim_unicode(name);
+    if (trimmed.empty()) {
+        return "Airfoil";
+    }
+    const auto parts = split_lines(trimmed);
+    std::string line(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        line += ' ';
+        line += parts[i];
+    }
+    return line;
+}
+
+void refuse_non_finite_outline(const std::vector<Point> &outline) {
+    if (const auto index = find_non_finite_point(outline)) {
+        throw DatFormatError(
+            "Nie mozna zapisac pliku DAT: punkt " + std::to_string(*index + 1) +
+            " obrysu profilu nie ma skonczonych wspolrzednych (x = " + format_fixed(outline[*index].x, 6) +
+            ", y = " + format_fixed(outline[*index].y, 6) + ").");
+    }
+}
+
 } // namespace
 
 DatFileContent import_dat_file(const std::filesystem::path &path) {
@@ -147,10 +174,10 @@ DatFileContent import_dat_file(const std::filesystem::path &path) {
 void export_dat_file(const std::filesystem::path &path, const std::string &name,
                      const std::vector<Point> &upper, const std::vector<Point> &lower) {
     const auto outline = _build_outline(upper, lower);
+    refuse_non_finite_outline(outline);
     std::vector<std::string> lines;
     lines.reserve(outline.size() + 1);
-    const std::string_view trimmed_name = trim_unicode(name);
-    lines.emplace_back(trimmed_name.empty() ? "Airfoil" : trimmed_name);
+    lines.push_back(name_line(name));
     for (const auto &point : outline) {
         lines.push_back(format_point(point));
     }

@@ -13,10 +13,12 @@
 
 namespace velmora {
 
-// The points of a file cannot make a profile. what() is the ready Polish message.
+// A file's content cannot make a profile, or a profile cannot make a file. what() is the ready
+// Polish message; without one it is the message for too few points.
 class DatFormatError : public std::runtime_error {
 public:
     DatFormatError();
+    explicit DatFormatError(const std::string &message);
 };
 
 // A profile as read from a DAT file, before the store normalises it.
@@ -32,7 +34,9 @@ struct DatFileContent {
 DatFileContent import_dat_file(const std::filesystem::path &path);
 
 // Writes the name line and the outline of the two surfaces, six decimals per value, replacing
-// the file in one step. Throws FileIoError.
+// the file in one step. The name is written on one line: each line break inside it (CR LF as
+// one) becomes a blank. Throws DatFormatError before anything is written when a coordinate is
+// not a finite number, and FileIoError.
 void export_dat_file(const std::filesystem::path &path, const std::string &name,
                      const std::vector<Point> &upper, const std::vector<Point> &lower);
 

@@ -1,9 +1,15 @@
 #include "db.h"
 
+#include "text/shortest_number.h"
 #include "text/unicode_text.h"
 
 #include <sqlite3.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -29,6 +35,7 @@ constexpr const char *kListProfiles =
     "SELECT id, name, upper_coords, lower_coords FROM profiles ORDER BY name";
 constexpr const char *kGetProfileById =
     "SELECT id, name, upper_coords, lower_coords FROM profiles WHERE id = ?";
+constexpr const char *kGetNameById = "SELECT name FROM profiles WHERE id = ?";
 
 // What SQLite says when a row would take a name that another row holds. Other UNIQUE
 // constraints (a table made elsewhere may carry more) are ordinary database failures.
@@ -126,6 +133,9 @@ private:
     bool open_ = true;
 };
 
+constexpr const char *kUpperSurface = "gorna powierzchnia";
+constexpr const char *kLowerSurface = "dolna powierzchnia";
+
 std::vector<Point> read_surface(const std::string &text, std::int64_t id, const char *surface) {
     try {
         return _points_from_json(text);
@@ -134,9 +144,6 @@ std::vector<Point> read_surface(const std::string &text, std::int64_t id, const 
                                   " (" + surface + "). " + error.what());
     }
 }
-
-constexpr const char *kUpperSurface = "gorna powierzchnia";
-constexpr const char *kLowerSurface = "dolna powierzchnia";
 
 // A row of "SELECT id, name, upper_coords, lower_coords".
 AirfoilProfile read_profile_row(const Statement &row) {
@@ -153,9 +160,51 @@ struct CoordinateTexts {
     std::string lower;
 };
 
-CoordinateTexts normalized_texts(const std::vector<Point> &upper, const std::vector<Point> &lower) {
+bool all_finite(const std::vector<Point> &upper, const std::vector<Point> &lower) {
+    return !find_non_finite_point(upper) && !find_non_finite_point(lower);
+}
+
+void refuse_non_finite_point(const std::vector<Point> &points, const char *surface) {
+    if (const auto index = find_non_finite_point(points)) {
+        const Point &p = points[*index];
+        throw NonFiniteCoordinateError("Nie zapisano profilu: wspolrzedne punktow musza byc liczbami "
+                                       "skonczonymi, a punkt " +
+                                       std::to_string(*index + 1) + " (" + surface +
+                                       ") ma x = " + format_shortest_round_trip(p.x) +
+                                       ", y = " + format_shortest_round_trip(p.y) + ".");
+    }
+}
+
+// The texts that add_profile and update_profile store: the first normalisation of what the
+// user gave, which must be finite in and out.
+CoordinateTexts texts_for_writing(const std::vector<Point> &upper, const std::vector<Point> &lower) {
+    refuse_non_finite_point(upper, kUpperSurface);
+    refuse_non_finite_point(lower, kLowerSurface);
     const auto [new_upper, new_lower] = _normalize_for_dat_standard(upper, lower);
+    if (!all_finite(new_upper, new_lower)) {
+        throw NonFiniteCoordinateError(
+            "Nie zapisano profilu: sprowadzony do cieciwy o dlugosci 1 mialby wspolrzedne, ktore nie sa "
+            "liczbami skonczonymi. Sprawdz, czy krawedz natarcia i splywu nie leza niemal w jednym miejscu.");
+    }
     return {_points_to_json(new_upper), _points_to_json(new_lower)};
+}
+
+// The form in which the opening keeps a stored row, or nothing when the row has no finite
+// unit-chord form. A row already in stored form stays as it is: normalising it again could
+// move it a little at every opening.
+std::optional<std::pair<std::vector<Point>, std::vector<Point>>>
+stored_form_at_opening(std::vector<Point> upper, std::vector<Point> lower) {
+    if (_is_in_stored_form(upper, lower)) {
+        return std::pair{std::move(upper), std::move(lower)};
+    }
+    if (!all_finite(upper, lower)) {
+        return std::nullopt;
+    }
+    auto normalised = _normalize_for_dat_standard(upper, lower);
+    if (!all_finite(normalised.first, normalised.second)) {
+        return std::nullopt;
+    }
+    return normalised;
 }
 
 // The same white space as every other text of the program is trimmed of, Unicode's included.
@@ -192,16 +241,19 @@ void AirfoilDatabase::_create_schema() {
 }
 
 // Rewrites every stored row in normalised form, all in one transaction: a row that cannot be
-// read rolls the whole pass back. A row whose texts are already normalised is not rewritten,
-// so a library in normal form opens without writing to the file.
+// read rolls the whole pass back. A row whose texts already are what it would be rewritten to
+// is not rewritten, so a library in normal form opens without writing to the file; neither is
+// a row without a finite unit-chord form, nor anything when the library cannot be written.
 void AirfoilDatabase::_normalize_existing_profiles() {
     sqlite3 *db = open_connection();
     struct Rewrite {
         std::int64_t id;
         CoordinateTexts texts;
     };
+    opening_notes_.read_only = _library_is_read_only();
     Transaction transaction(db);
     std::vector<Rewrite> rewrites;
+    std::vector<std::int64_t> unnormalizable_ids;
     {
         // The rows are all read before any is written, so that no UPDATE runs while the
         // SELECT still walks the table.
@@ -210,22 +262,59 @@ void AirfoilDatabase::_normalize_existing_profiles() {
             const std::int64_t id = select.column_int64(0);
             const std::string upper_text = select.column_text(1);
             const std::string lower_text = select.column_text(2);
-            CoordinateTexts texts = normalized_texts(read_surface(upper_text, id, kUpperSurface),
-                                                     read_surface(lower_text, id, kLowerSurface));
+            const auto stored = stored_form_at_opening(read_surface(upper_text, id, kUpperSurface),
+                                                       read_surface(lower_text, id, kLowerSurface));
+            if (!stored) {
+                unnormalizable_ids.push_back(id);
+                continue;
+            }
+            CoordinateTexts texts{_points_to_json(stored->first), _points_to_json(stored->second)};
             if (texts.upper != upper_text || texts.lower != lower_text) {
                 rewrites.push_back({id, std::move(texts)});
             }
         }
     }
-    Statement update(db, kUpdateCoordinates);
-    for (const Rewrite &rewrite : rewrites) {
-        update.bind_text(1, rewrite.texts.upper);
-        update.bind_text(2, rewrite.texts.lower);
-        update.bind_int64(3, rewrite.id);
-        update.step();
-        update.reset();
+    if (!opening_notes_.read_only) {
+        Statement update(db, kUpdateCoordinates);
+        for (const Rewrite &rewrite : rewrites) {
+            update.bind_text(1, rewrite.texts.upper);
+            update.bind_text(2, rewrite.texts.lower);
+            update.bind_int64(3, rewrite.id);
+            update.step();
+            update.reset();
+        }
     }
+    opening_notes_.unnormalizable_names = _names_of(unnormalizable_ids);
     transaction.commit();
+}
+
+// A library opened from a file that cannot be written is read-only to SQLite; one in a folder
+// that cannot be written opens for writing, but every change fails when the journal beside the
+// file cannot be created.
+bool AirfoilDatabase::_library_is_read_only() const {
+    if (sqlite3_db_readonly(connection_, "main") == 1) {
+        return true;
+    }
+#ifdef _WIN32
+    return false;
+#else
+    const std::filesystem::path folder = db_path_.parent_path().empty() ? "." : db_path_.parent_path();
+    return ::access(folder.c_str(), W_OK | X_OK) != 0;
+#endif
+}
+
+std::vector<std::string> AirfoilDatabase::_names_of(const std::vector<std::int64_t> &ids) {
+    std::vector<std::string> names;
+    Statement select(open_connection(), kGetNameById);
+    for (const std::int64_t id : ids) {
+        select.bind_int64(1, id);
+        if (select.step()) {
+            names.push_back(select.column_text(0));
+        }
+        select.reset();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The single-statement writes below run in SQLite's autocommit mode: each is its own
@@ -233,7 +322,7 @@ void AirfoilDatabase::_normalize_existing_profiles() {
 
 void AirfoilDatabase::add_profile(const std::string &name, const std::vector<Point> &upper,
                                   const std::vector<Point> &lower) {
-    const CoordinateTexts texts = normalized_texts(upper, lower);
+    const CoordinateTexts texts = texts_for_writing(upper, lower);
     Statement insert(open_connection(), kInsertProfile);
     insert.bind_text(1, trimmed_name(name));
     insert.bind_text(2, texts.upper);
@@ -243,7 +332,7 @@ void AirfoilDatabase::add_profile(const std::string &name, const std::vector<Poi
 
 void AirfoilDatabase::update_profile(std::int64_t profile_id, const std::string &name,
                                      const std::vector<Point> &upper, const std::vector<Point> &lower) {
-    const CoordinateTexts texts = normalized_texts(upper, lower);
+    const CoordinateTexts texts = texts_for_writing(upper, lower);
     Statement update(open_connection(), kUpdateProfile);
     update.bind_text(1, trimmed_name(name));
     update.bind_text(2, texts.upper);

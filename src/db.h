@@ -29,10 +29,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A profile that cannot be stored: one of its coordinates is not a finite number, or its form on
+// a unit chord would not be. what() is the ready Polish message.
+class NonFiniteCoordinateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the opening found that the user should be told about.
+struct StoreOpeningNotes {
+    // The file or its folder cannot be written: every change will fail. Rows that needed
+    // normalising were left as they are.
+    bool read_only = false;
+    // Rows left untouched because they have no finite unit-chord form (a NaN or an infinity
+    // among their numbers, or a chord too short for their size), by name in name order.
+    std::vector<std::string> unnormalizable_names;
+};
+
 class AirfoilDatabase {
 public:
     // Opens or creates the file, creates the table when missing and normalises every stored
-    // row in one transaction. Throws DatabaseError or CoordinateTextError (naming the row's id);
+    // row in one transaction. A row already in stored form is kept as it is, so that opening
+    // never moves a profile; a row without a finite unit-chord form is left untouched and named
+    // in opening_notes(). Throws DatabaseError or CoordinateTextError (naming the row's id);
     // on failure the connection is closed and an existing file is left as it was.
     explicit AirfoilDatabase(std::filesystem::path db_path);
     ~AirfoilDatabase();
@@ -40,8 +59,9 @@ public:
     AirfoilDatabase &operator=(const AirfoilDatabase &) = delete;
 
     // Each write normalises the surfaces, trims the name and commits at once. A name that
-    // another row holds throws ProfileNameConflictError; any other failure DatabaseError.
-    // Neither leaves anything changed.
+    // another row holds throws ProfileNameConflictError; a coordinate that is not a finite
+    // number NonFiniteCoordinateError; any other failure DatabaseError. None leaves anything
+    // changed.
     void add_profile(const std::string &name, const std::vector<Point> &upper,
                      const std::vector<Point> &lower);
     void update_profile(std::int64_t profile_id, const std::string &name, const std::vector<Point> &upper,
@@ -54,15 +74,19 @@ public:
     void close();
 
     const std::filesystem::path &db_path() const { return db_path_; }
+    const StoreOpeningNotes &opening_notes() const { return opening_notes_; }
     bool is_open() const { return connection_ != nullptr; }
 
 private:
     void _create_schema();
     void _normalize_existing_profiles();
+    bool _library_is_read_only() const;
+    std::vector<std::string> _names_of(const std::vector<std::int64_t> &ids);
     sqlite3 *open_connection() const;
 
     std::filesystem::path db_path_;
     sqlite3 *connection_ = nullptr;
+    StoreOpeningNotes opening_notes_;
 };
 
 } // namespace velmora

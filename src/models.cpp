@@ -8,13 +8,17 @@ bool _points_almost_equal(const Point &a, const Point &b, double tol) {
     return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
-bool _all_points_finite(const std::vector<Point> &points) {
-    for (const Point &p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            return false;
+std::optional<std::size_t> find_non_finite_point(const std::vector<Point> &points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) {
+            return i;
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+bool _all_points_finite(const std::vector<Point> &points) {
+    return !find_non_finite_point(points).has_value();
 }
 
 std::vector<Point> _build_outline(const std::vector<Point> &upper, const std::vector<Point> &lower) {

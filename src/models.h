@@ -32,6 +32,9 @@ struct TemplateVariant {
 // True when both coordinate differences are at most tol (the bound is included).
 bool _points_almost_equal(const Point &a, const Point &b, double tol = 1e-9);
 
+// The index of the first point with a coordinate that is not a finite number, if any.
+std::optional<std::size_t> find_non_finite_point(const std::vector<Point> &points);
+
 // Joins the surfaces into one outline. Every drawing and every written file uses this, so all
 // of them join the surfaces in the same way. Never fails; accepts empty lists.
 std::vector<Point> _build_outline(const std::vector<Point> &upper, const std::vector<Point> &lower);

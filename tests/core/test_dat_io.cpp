@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace velmora;
 
@@ -274,6 +276,52 @@ TEST(ExportDatFile, WritesNameLineAndOutlineWithSixDecimals) {
     for (const char *blank : {"", " \t\xC2\xA0"}) {
         export_dat_file(path, blank, {}, {});
         EXPECT_EQ(test::read_file(path), "Airfoil" + nl);
+    }
+}
+
+TEST(ExportDatFile, WritesTheNameOnOneLine) {
+    const test::TempDir dir;
+    const auto path = dir / "out.dat";
+    const std::string nl(kNativeLineEnding);
+    const struct {
+        const char *name;
+        const char *line;
+    } cases[] = {
+        {"Wing\n0.5 0.3", "Wing 0.5 0.3"},
+        {"A\r\nB\rC\n\nD", "A B C  D"},
+        {"Root\u2028Tip\x0b"
+         "12",
+         "Root Tip 12"}, // every break the reader knows
+        {"\n  Wing \r\n", "Wing"},
+    };
+    const std::vector<Point> upper = {{1, 0}, {0.5, 0.1}, {0, 0}}, lower = {{0, 0}, {0.5, -0.1}, {1, 0}};
+    for (const auto &c : cases) {
+        export_dat_file(path, c.name, upper, lower);
+        const std::string text = test::read_file(path);
+        EXPECT_EQ(text.substr(0, text.find(nl)), c.line);
+        const auto content = import_dat_file(path);
+        EXPECT_EQ(content.name, c.line);
+        EXPECT_EQ(content.upper.size() + content.lower.size(), 6u) << "no point was added";
+    }
+}
+
+TEST(ExportDatFile, RefusesNumbersThatAreNotFiniteAndWritesNothing) {
+    const test::TempDir dir;
+    const auto path = dir / "out.dat";
+    test::write_file(path, "old");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &[upper, lower] :
+         {std::pair<std::vector<Point>, std::vector<Point>>{{{1, 0}, {0.5, nan}, {0, 0}}, {}},
+          {{{1, 0}, {0, 0}}, {{0, 0}, {-inf, 0.1}}}}) {
+        try {
+            export_dat_file(path, "Wing", upper, lower);
+            ADD_FAILURE() << "written";
+        } catch (const DatFormatError &error) {
+            EXPECT_THAT(error.what(), ::testing::StartsWith("Nie mozna zapisac pliku DAT: punkt "));
+        }
+        EXPECT_EQ(test::read_file(path), "old");
+        EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"out.dat"});
     }
 }
 

@@ -268,14 +268,18 @@ TEST_F(StoreTest, OpeningRenormalisesEveryRowAndAnAlreadyNormalLibraryOpensWitho
     run_sql(db_path, "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES "
                      "('B', '[[12, 0], [11, 0.5], [10, 0]]', '[ [10,0],[11,-0.3],[12,0] ]'), "
                      "('C', '[[0, 0], [1, -0.1], [2, 0]]', '[[0, 0], [1, 0.1], [2, 0]]'), "
-                     "('D', '[[1.0, NaN], [0.5, Infinity]]', '[[0.0, -Infinity]]')");
-    AirfoilDatabase(db_path).close();
+                     "('E', '[[1.0, 0.125], [0.5, 0.375], [0.0, 0.125]]', '[[0.0, 0.125], [1.0, 0.125]]')");
+    AirfoilDatabase opened(db_path);
+    EXPECT_TRUE(opened.opening_notes().unnormalizable_names.empty());
+    EXPECT_FALSE(opened.opening_notes().read_only);
+    opened.close();
     EXPECT_EQ(
         query_with_sqlite3(db_path, "SELECT name, upper_coords, lower_coords FROM profiles ORDER BY id"),
         "A|" + kUpperText + "|" + kLowerText + "\n" +     //
             "B|" + kUpperText + "|" + kLowerText + "\n" + //
             "C|[[1.0, 0.0], [0.5, 0.05], [0.0, 0.0]]|[[0.0, 0.0], [0.5, -0.05], [1.0, 0.0]]\n" +
-            "D|[[NaN, NaN], [NaN, NaN]]|[[NaN, NaN]]\n");
+            // On the unit chord's x range, but lifted off it: moved down like any other row.
+            "E|[[1.0, 0.0], [0.5, 0.25], [0.0, 0.0]]|[[0.0, 0.0], [1.0, 0.0]]\n");
 
     const std::string normalised = test::read_file(db_path);
     AirfoilDatabase again(db_path);
@@ -283,18 +287,82 @@ TEST_F(StoreTest, OpeningRenormalisesEveryRowAndAnAlreadyNormalLibraryOpensWitho
     EXPECT_EQ(again.list_profiles().size(), 4u);
 }
 
-TEST_F(StoreTest, NonFiniteCoordinatesAreStoredAsWordsAndReadBack) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    {
-        AirfoilDatabase db(db_path);
-        db.add_profile("A", {{1, 0}, {0.5, nan}, {0, 0}}, {{0, 0}, {0.5, -0.1}, {1, 0}});
+TEST_F(StoreTest, OpeningNeverMovesAStoredProfile) {
+    // Reflexed, with an open trailing edge whose lower surface ends 0.005 short of the upper
+    // one: normalised a second time it would turn by 0.33 % of its chord, at every opening.
+    const Points upper = {{150, 0.5}, {140, 1.4}, {120, 4.5}, {75, 10.5}, {30, 11}, {5, 6}, {0, 2}};
+    const Points lower = {{0, 2}, {5, -1}, {30, -3}, {75, -2.5}, {120, -0.6}, {140, 0.1}, {149.995, -0.5}};
+    AirfoilDatabase(db_path).add_profile("Reflex", upper, lower);
+    // The first normalisation is the plain one.
+    const auto [first_upper, first_lower] = _normalize_for_dat_standard(upper, lower);
+    const std::string stored =
+        "Reflex|" + _points_to_json(first_upper) + "|" + _points_to_json(first_lower) + "\n";
+    ASSERT_EQ(query_with_sqlite3(db_path, "SELECT name, upper_coords, lower_coords FROM profiles"), stored);
+
+    const std::string bytes = test::read_file(db_path);
+    for (int opening = 0; opening < 20; ++opening) {
+        AirfoilDatabase(db_path).close();
     }
-    EXPECT_EQ(query_with_sqlite3(db_path, "SELECT upper_coords FROM profiles"),
-              "[[1.0, 0.0], [0.0, 0.0], [NaN, NaN]]\n");
-    AirfoilDatabase reopened(db_path);
-    const auto profile = reopened.get_profile_by_id(1);
-    ASSERT_EQ(profile->upper.size(), 3u);
-    EXPECT_TRUE(std::isnan(profile->upper[2].y));
+    EXPECT_EQ(test::read_file(db_path), bytes);
+}
+
+TEST_F(StoreTest, RowsWithoutAFiniteUnitChordFormAreLeftAsTheyAreAndNamed) {
+    AirfoilDatabase(db_path).add_profile("A", kUpper, kLower);
+    // Rows that another program wrote: NaN and infinities, and a chord of 1e-10 under a point
+    // 1e300 away, whose unit-chord form is beyond the doubles.
+    run_sql(db_path, "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES "
+                     "('Nan', '[[1.0, NaN], [0.5, Infinity]]', '[[0.0, -Infinity]]'), "
+                     "('Far', '[[1e-10, 0.0], [5e-11, 1e300], [0.0, 0.0]]', '[[0.0, 0.0], [1e-10, 0.0]]'), "
+                     "('Inf x', '[[Infinity, 0.0]]', '[]'), "
+                     "('B', '[[12, 0], [11, 0.5], [10, 0]]', '[[10, 0], [11, -0.3], [12, 0]]')");
+    const std::string rows_before = query_with_sqlite3(db_path, "SELECT * FROM profiles WHERE name != 'B'");
+    AirfoilDatabase opened(db_path);
+    EXPECT_THAT(opened.opening_notes().unnormalizable_names, ::testing::ElementsAre("Far", "Inf x", "Nan"));
+    EXPECT_EQ(query_with_sqlite3(db_path, "SELECT * FROM profiles WHERE name != 'B'"), rows_before);
+    // The other rows are normalised all the same, and the untouched ones read back as they are.
+    EXPECT_EQ(query_with_sqlite3(db_path, "SELECT upper_coords FROM profiles WHERE name = 'B'"),
+              kUpperText + "\n");
+    const auto profiles = opened.list_profiles();
+    ASSERT_EQ(profiles.size(), 5u);
+    EXPECT_TRUE(std::isnan(profiles[4].upper[0].y)); // "Nan", last by name
+    EXPECT_EQ(profiles[4].lower[0].y, -std::numeric_limits<double>::infinity());
+}
+
+TEST_F(StoreTest, WritesRefuseNumbersThatCannotBeDrawnAndChangeNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    AirfoilDatabase db(db_path);
+    db.add_profile("A", kUpper, kLower);
+    const std::string before = test::read_file(db_path);
+    struct Case {
+        const char *what;
+        Points upper, lower;
+        const char *message_part;
+    } cases[] = {
+        {"NaN y", {{1, 0}, {0.5, nan}, {0, 0}}, kLower, "punkt 2 (gorna powierzchnia) ma x = 0.5, y = NaN"},
+        {"infinite x", kUpper, {{0, 0}, {-inf, 0}}, "punkt 2 (dolna powierzchnia) ma x = -Infinity, y = 0.0"},
+        {"finite, but a chord of 1e-10 under a point 1e300 away",
+         {{1e-10, 0}, {5e-11, 1e300}, {0, 0}},
+         {{0, 0}, {1e-10, 0}},
+         "sprowadzony do cieciwy o dlugosci 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool update : {false, true}) {
+            try {
+                if (update) {
+                    db.update_profile(1, "A", c.upper, c.lower);
+                } else {
+                    db.add_profile("B", c.upper, c.lower);
+                }
+                ADD_FAILURE() << "stored";
+            } catch (const NonFiniteCoordinateError &error) {
+                EXPECT_THAT(error.what(), ::testing::StartsWith("Nie zapisano profilu: "));
+                EXPECT_THAT(error.what(), ::testing::HasSubstr(c.message_part));
+            }
+            EXPECT_EQ(test::read_file(db_path), before);
+        }
+    }
 }
 
 TEST_F(StoreTest, AnUnreadableRowStopsTheOpeningAndLeavesTheFileAsItWas) {
