@@ -194,10 +194,10 @@ SheetLayout lay_out_compact_pages(const std::vector<TemplateVariant> &variants,
         throw SheetLayoutError("Nieznany format papieru: " + options.paper + ".");
     }
     const SheetLayoutOptions area = compact_page_area(*paper, options);
-    return lay_out_on_sheets(variants, area, display_chords_mm,
-                             "na stronie " + std::string(paper->name) + " (pole " +
-                                 format_trimmed(area.sheet_length_mm, 2) + " x " +
-                                 format_trimmed(area.sheet_width_mm, 2) + " mm)");
+    return starting_under_the_header(lay_out_on_sheets(variants, area, display_chords_mm,
+                                                       "na stronie " + std::string(paper->name) + " (pole " +
+                                                           format_trimmed(area.sheet_length_mm, 2) + " x " +
+                                                           format_trimmed(area.sheet_width_mm, 2) + " mm)"));
 }
 
 std::size_t generate_compact_series_pdf(const std::filesystem::path &pdf_path,

@@ -43,7 +43,8 @@ struct CompactPdfOptions {
 // The area on one page of that paper that the packer fills (length along the long side).
 SheetLayoutOptions compact_page_area(const PaperSize &paper, const CompactPdfOptions &options);
 
-// Lays the variants out on pages (without drawing them): for the window's preview and page count.
+// Lays the variants out on pages as the writer draws them (the first templates just under the
+// page's label): for the window's preview and page count.
 SheetLayout lay_out_compact_pages(const std::vector<TemplateVariant> &variants,
                                   const CompactPdfOptions &options,
                                   const std::optional<std::vector<double>> &display_chords_mm = std::nullopt);

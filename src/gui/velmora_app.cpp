@@ -173,6 +173,20 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(pdf_menu, "Wygeneruj szablon kalibracji PDF", &VelmoraApp::_generate_calibration_pdf);
     _add_menu_entry(pdf_menu, "Kalibruj proporcje PDF", &VelmoraApp::_calibrate_pdf_proportions);
 
+    QMenu *sheets_menu = bar->addMenu(QStringLiteral("Arkusze"));
+    _add_menu_entry(sheets_menu, "Eksportuj do SVG...", &VelmoraApp::_export_selected_svg);
+    _add_menu_entry(sheets_menu, "Eksportuj serie do SVG...", &VelmoraApp::_export_series_svg);
+    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do SVG...",
+                    &VelmoraApp::_export_series_two_profiles_svg);
+    sheets_menu->addSeparator();
+    _add_menu_entry(sheets_menu, "Eksportuj serie do DXF na arkuszach...", &VelmoraApp::_export_series_dxf_sheets);
+    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do DXF na arkuszach...",
+                    &VelmoraApp::_export_series_two_profiles_dxf_sheets);
+    sheets_menu->addSeparator();
+    _add_menu_entry(sheets_menu, "Zwarta seria PDF...", &VelmoraApp::_generate_compact_series_pdf);
+    _add_menu_entry(sheets_menu, "Zwarta seria PDF z dwoch profili...",
+                    &VelmoraApp::_generate_compact_series_two_profiles_pdf);
+
     // "Zamknij" sits on the bar itself, with no drop-down.
     QAction *close_action = bar->addAction(QStringLiteral("Zamknij"));
     QObject::connect(close_action, &QAction::triggered, root,
@@ -412,6 +426,10 @@ void VelmoraApp::_ask_open_generated_pdf(const std::filesystem::path &path) {
 
 void VelmoraApp::_ask_open_generated_dxf(const std::filesystem::path &path) {
     _ask_open_generated(path, "DXF");
+}
+
+void VelmoraApp::_ask_open_generated_svg(const std::filesystem::path &path) {
+    _ask_open_generated(path, "SVG");
 }
 
 void VelmoraApp::_ask_open_generated(const std::filesystem::path &path, const std::string &file_kind) {

@@ -70,6 +70,7 @@ public:
     void _select_profile_by_id(std::int64_t id);
     void _ask_open_generated_pdf(const std::filesystem::path &path);
     void _ask_open_generated_dxf(const std::filesystem::path &path);
+    void _ask_open_generated_svg(const std::filesystem::path &path);
     void _open_file_default_app(const std::filesystem::path &path, OpenFailureReport report_failure);
     void _on_close();
 
@@ -97,6 +98,14 @@ public:
     void _generate_calibration_pdf();
     void _calibrate_pdf_proportions();
     void _open_new_naca_dialog();
+    // Ribs nested on sheets (sheet_commands.cpp).
+    void _export_selected_svg();
+    void _export_series_svg();
+    void _export_series_two_profiles_svg();
+    void _export_series_dxf_sheets();
+    void _export_series_two_profiles_dxf_sheets();
+    void _generate_compact_series_pdf();
+    void _generate_compact_series_two_profiles_pdf();
 
     // Library and calibration helpers.
     void _save_profile(const std::string &name, const std::vector<Point> &upper,

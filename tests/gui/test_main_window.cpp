@@ -185,6 +185,12 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
                     std::pair{"Generuj szablon do PDF",
                               Entries{"Generuj jeden", "Generuj serie", "Generuj serie z dwoch profili", "-",
                                       "Wygeneruj szablon kalibracji PDF", "Kalibruj proporcje PDF"}},
+                    std::pair{"Arkusze",
+                              Entries{"Eksportuj do SVG...", "Eksportuj serie do SVG...",
+                                      "Eksportuj serie z dwoch profili do SVG...", "-",
+                                      "Eksportuj serie do DXF na arkuszach...",
+                                      "Eksportuj serie z dwoch profili do DXF na arkuszach...", "-",
+                                      "Zwarta seria PDF...", "Zwarta seria PDF z dwoch profili..."}},
                     std::pair{"Zamknij", Entries{}}));
 }
 

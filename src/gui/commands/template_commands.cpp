@@ -3,6 +3,7 @@
 // writers' own errors are shown here: a file-system failure goes on to the command dispatcher,
 // so no success message ever follows a file that was not written.
 #include "dxf_export.h"
+#include "gui/commands/template_prompts.h"
 #include "gui/velmora_app.h"
 #include "pdf_export.h"
 #include "template_jobs.h"
@@ -25,41 +26,6 @@ struct TemplateFileKind {
 
 constexpr TemplateFileKind kPdf{"PDF", ".pdf", "Blad PDF"};
 constexpr TemplateFileKind kDxf{"DXF", ".dxf", "Blad DXF"};
-
-std::optional<double> ask_chord(UserInteraction &ui, QWidget *parent) {
-    return ui.ask_decimal(parent, "Cieciwa", "Podaj cieciwe w mm:", 0.01);
-}
-
-// Asks count, first and last chord in this order; the last chord is asked even for a count of 1.
-std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *parent) {
-    const auto count = ui.ask_integer(parent, "Liczba profili", "Podaj liczbe profili do wygenerowania:", 1);
-    if (!count) {
-        return std::nullopt;
-    }
-    const auto first =
-        ui.ask_decimal(parent, "Pierwsza cieciwa", "Podaj cieciwe pierwszego profilu w mm:", 0.01);
-    if (!first) {
-        return std::nullopt;
-    }
-    const auto last =
-        ui.ask_decimal(parent, "Ostatnia cieciwa", "Podaj cieciwe ostatniego profilu w mm:", 0.01);
-    if (!last) {
-        return std::nullopt;
-    }
-    return ChordSeriesOptions{*count, *first, *last};
-}
-
-// The prompts take any count and chord above their minimum; what no template can be made at is
-// refused here, before the save dialog and before anything is built.
-template <typename Check> bool within_limits(UserInteraction &ui, QWidget *parent, Check check) {
-    try {
-        check();
-        return true;
-    } catch (const TemplateLimitError &refusal) {
-        ui.error(parent, "Blad", refusal.what());
-        return false;
-    }
-}
 
 std::optional<std::filesystem::path> ask_target(UserInteraction &ui, QWidget *parent,
                                                 const TemplateFileKind &kind, const std::string &title,
