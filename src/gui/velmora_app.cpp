@@ -2,6 +2,7 @@
 
 #include "geometry/analysis.h"
 #include "gui/canvas/main_preview.h"
+#include "rib_settings.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -70,6 +71,8 @@ VelmoraApp::VelmoraApp(std::filesystem::path app_dir_, UserInteraction &ui_, std
       calibration_file(app_dir / kCalibrationFileName), ui(ui_) {
     db = std::make_unique<AirfoilDatabase>(db_path);
     pdf_scale_factor = _load_pdf_scale_factor();
+    rib_settings_file = calibration_file.parent_path() / kRibSettingsFileName;
+    rib_features = read_rib_settings(rib_settings_file);
     _build_window(build_date);
     try {
         _refresh_profiles();
@@ -186,6 +189,7 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(sheets_menu, "Zwarta seria PDF...", &VelmoraApp::_generate_compact_series_pdf);
     _add_menu_entry(sheets_menu, "Zwarta seria PDF z dwoch profili...",
                     &VelmoraApp::_generate_compact_series_two_profiles_pdf);
+    _build_rib_menu(bar);
 
     // "Zamknij" sits on the bar itself, with no drop-down.
     QAction *close_action = bar->addAction(QStringLiteral("Zamknij"));
@@ -276,6 +280,7 @@ void VelmoraApp::_forget_widgets() {
     preview_canvas = nullptr;
     info_label = nullptr;
     metrics_label = nullptr;
+    rib_settings_action = nullptr;
 }
 
 void VelmoraApp::_on_close() {

@@ -7,6 +7,7 @@
 
 #include "app_paths.h"
 #include "db.h"
+#include "geometry/rib.h"
 #include "gui/canvas/display_list_canvas.h"
 #include "gui/user_interaction.h"
 #include "models.h"
@@ -26,6 +27,7 @@ class QLineEdit;
 class QListWidget;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QObject;
 class QWidget;
 
@@ -50,6 +52,9 @@ public:
     void run_command(void (VelmoraApp::*command)());
 
     std::filesystem::path app_dir, db_path, calibration_file;
+    // The rib settings beside the calibration file, and the features every template gets.
+    std::filesystem::path rib_settings_file;
+    RibFeatures rib_features;
     UserInteraction &ui;
     std::unique_ptr<AirfoilDatabase> db;
     double pdf_scale_factor = 1.0;
@@ -62,6 +67,7 @@ public:
     DisplayListCanvas *preview_canvas = nullptr;
     QLabel *info_label = nullptr;
     QLabel *metrics_label = nullptr;
+    QAction *rib_settings_action = nullptr; // checked while any rib feature is on
 
     // Operations shared by the commands.
     std::optional<std::int64_t> _get_selected_profile_id() const;
@@ -106,6 +112,10 @@ public:
     void _export_series_two_profiles_dxf_sheets();
     void _generate_compact_series_pdf();
     void _generate_compact_series_two_profiles_pdf();
+    void _open_rib_settings_dialog();
+
+    // A template command's success text, with the rib features named when any is on.
+    std::string _with_rib_features(const std::string &success_text) const;
 
     // Library and calibration helpers.
     void _save_profile(const std::string &name, const std::vector<Point> &upper,
@@ -121,6 +131,8 @@ public:
 private:
     void _build_window(const std::string &build_date);
     void _build_menu_bar();
+    void _build_rib_menu(QMenuBar *bar);
+    void _show_rib_features_state();
     void _build_content();
     void _add_menu_entry(QMenu *menu, const char *text, void (VelmoraApp::*command)());
     void _clear_preview();

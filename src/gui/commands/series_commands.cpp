@@ -37,15 +37,16 @@ void VelmoraApp::_generate_series_two_profiles_pdf() {
         build_blended_series(series->first, series->last, series->chords(), pdf_scale_factor);
     try {
         generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
-                                             document.display_chords_mm);
+                                             document.display_chords_mm, rib_features);
     } catch (const PdfGenerationError &failure) {
         ui.error(root, "Blad PDF", failure.what());
         return;
     }
     const long long count = series->choice.count;
     ui.information(root, "Sukces",
-                   "Wygenerowano serie przejsciowa " + std::to_string(count) + " profili w pliku PDF (" +
-                       std::to_string((count + 1) / 2) + " stron A4).");
+                   _with_rib_features("Wygenerowano serie przejsciowa " + std::to_string(count) +
+                                      " profili w pliku PDF (" + std::to_string((count + 1) / 2) +
+                                      " stron A4)."));
     _ask_open_generated_pdf(*path);
 }
 
@@ -60,14 +61,14 @@ void VelmoraApp::_generate_series_two_profiles_dxf() {
     }
     const SeriesDocument document = build_blended_series(series->first, series->last, series->chords());
     try {
-        generate_airfoil_variants_series_dxf(*path, document.variants, document.title);
+        generate_airfoil_variants_series_dxf(*path, document.variants, document.title, rib_features);
     } catch (const DxfGenerationError &failure) {
         ui.error(root, "Blad DXF", failure.what());
         return;
     }
     ui.information(root, "Sukces",
-                   "Wygenerowano serie przejsciowa " + std::to_string(series->choice.count) +
-                       " profili w pliku DXF.");
+                   _with_rib_features("Wygenerowano serie przejsciowa " +
+                                      std::to_string(series->choice.count) + " profili w pliku DXF."));
     _ask_open_generated_dxf(*path);
 }
 

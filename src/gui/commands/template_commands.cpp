@@ -72,12 +72,12 @@ void VelmoraApp::_generate_selected_pdf() {
     const double corrected_chord_mm = _apply_pdf_calibration(*chord_mm);
     const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
         generate_airfoil_template_pdf(*path, profile->name, profile->upper, profile->lower,
-                                      corrected_chord_mm, *chord_mm);
+                                      corrected_chord_mm, *chord_mm, rib_features);
     });
     if (!written) {
         return;
     }
-    ui.information(root, "Sukces", "Szablon PDF zostal wygenerowany.");
+    ui.information(root, "Sukces", _with_rib_features("Szablon PDF zostal wygenerowany."));
     _ask_open_generated_pdf(*path);
 }
 
@@ -97,12 +97,13 @@ void VelmoraApp::_generate_selected_dxf() {
         return;
     }
     const bool written = write_or_report<DxfGenerationError>(ui, root, kDxf, [&] {
-        generate_airfoil_template_dxf(*path, profile->name, profile->upper, profile->lower, *chord_mm);
+        generate_airfoil_template_dxf(*path, profile->name, profile->upper, profile->lower, *chord_mm,
+                                      rib_features);
     });
     if (!written) {
         return;
     }
-    ui.information(root, "Sukces", "Szablon DXF zostal wygenerowany.");
+    ui.information(root, "Sukces", _with_rib_features("Szablon DXF zostal wygenerowany."));
     _ask_open_generated_dxf(*path);
 }
 
@@ -125,7 +126,7 @@ void VelmoraApp::_generate_series_pdf() {
     const SeriesDocument document = build_profile_series(*profile, *series, pdf_scale_factor);
     const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
         generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
-                                             document.display_chords_mm);
+                                             document.display_chords_mm, rib_features);
     });
     if (!written) {
         return;
@@ -134,8 +135,8 @@ void VelmoraApp::_generate_series_pdf() {
     // landscape page of their own are not counted separately.
     const long long pages = (series->count + 1) / 2;
     ui.information(root, "Sukces",
-                   "Wygenerowano serie " + std::to_string(series->count) + " profili w pliku PDF (" +
-                       std::to_string(pages) + " stron A4).");
+                   _with_rib_features("Wygenerowano serie " + std::to_string(series->count) +
+                                      " profili w pliku PDF (" + std::to_string(pages) + " stron A4)."));
     _ask_open_generated_pdf(*path);
 }
 
@@ -156,13 +157,14 @@ void VelmoraApp::_generate_series_dxf() {
     }
     const SeriesDocument document = build_profile_series(*profile, *series);
     const bool written = write_or_report<DxfGenerationError>(ui, root, kDxf, [&] {
-        generate_airfoil_variants_series_dxf(*path, document.variants, document.title);
+        generate_airfoil_variants_series_dxf(*path, document.variants, document.title, rib_features);
     });
     if (!written) {
         return;
     }
-    ui.information(root, "Sukces",
-                   "Wygenerowano serie " + std::to_string(series->count) + " profili w pliku DXF.");
+    ui.information(
+        root, "Sukces",
+        _with_rib_features("Wygenerowano serie " + std::to_string(series->count) + " profili w pliku DXF."));
     _ask_open_generated_dxf(*path);
 }
 
