@@ -38,10 +38,10 @@ std::string one_line(const std::string &message) {
 
 void add_global_options(CLI::App &app, GlobalOptions &options) {
     app.add_option("--library", options.library,
-                   "The profile library (default: database.sqlite beside the program)")
+                   "The profile library (default: the program's database.sqlite)")
         ->type_name("FILE");
     app.add_option("--calibration", options.calibration,
-                   "The print calibration file (default: pdf_calibration.ini beside the program)")
+                   "The print calibration file (default: the program's pdf_calibration.ini)")
         ->type_name("FILE");
     auto *factor = app.add_option("--factor", options.factor,
                                   "Use this print calibration factor for this run instead of the file's")
@@ -54,7 +54,9 @@ void build_application(CLI::App &app, CliContext &context) {
     app.name(kProgramName);
     app.description(
         "Velmora on the command line: the airfoil library and its templates, without the window.");
-    app.footer("A profile is named by its stored name or by #ID (velmora-cli list shows both).\n"
+    app.footer("The program's files are those of the window: beside the executables when they run from a\n"
+               "folder of their own, in $XDG_DATA_HOME/velmora (~/.local/share/velmora) once installed.\n"
+               "A profile is named by its stored name or by #ID (velmora-cli list shows both).\n"
                "Numbers take a point as decimal separator; a single number also takes a comma.\n"
                "Options that apply to every command come before the command's name.");
     app.set_version_flag("--version", [] { return "Velmora v1." + get_build_date_token(); });

@@ -53,18 +53,25 @@ CliContext::CliContext(std::ostream &out_, std::ostream &err_) : out(out_), err(
 
 CliContext::~CliContext() = default;
 
-std::filesystem::path CliContext::library_path() const {
+const std::filesystem::path &CliContext::data_dir() {
+    if (!data_dir_) {
+        data_dir_ = get_data_dir();
+    }
+    return *data_dir_;
+}
+
+std::filesystem::path CliContext::library_path() {
     if (!options.library.empty()) {
         return options.library;
     }
-    return get_application_dir() / kDatabaseFileName;
+    return data_dir() / kDatabaseFileName;
 }
 
-std::filesystem::path CliContext::calibration_path() const {
+std::filesystem::path CliContext::calibration_path() {
     if (!options.calibration.empty()) {
         return options.calibration;
     }
-    return get_application_dir() / kCalibrationFileName;
+    return data_dir() / kCalibrationFileName;
 }
 
 void CliContext::check_global_options() const {
@@ -90,7 +97,7 @@ AirfoilDatabase &CliContext::library() {
     return *library_;
 }
 
-double CliContext::scale_factor() const {
+double CliContext::scale_factor() {
     if (options.no_calibration) {
         return 1.0;
     }

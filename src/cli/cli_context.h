@@ -31,8 +31,8 @@ public:
 
 // The options that come before the command's name, as typed.
 struct GlobalOptions {
-    std::string library;     // empty: database.sqlite in the program's folder
-    std::string calibration; // empty: pdf_calibration.ini in the program's folder
+    std::string library;     // empty: database.sqlite in the program's data folder
+    std::string calibration; // empty: pdf_calibration.ini in the program's data folder
     std::string factor;      // empty: the calibration file's factor
     bool no_calibration = false;
 };
@@ -48,8 +48,10 @@ public:
     std::ostream &out; // documents and listings
     std::ostream &err; // the one line of a failure
 
-    std::filesystem::path library_path() const;
-    std::filesystem::path calibration_path() const;
+    // The files named by the options, or those in the program's data folder (app_paths.h),
+    // which is found, and created when it is the user's, on first use.
+    std::filesystem::path library_path();
+    std::filesystem::path calibration_path();
 
     // Checks what the global options say without touching a file: a --factor that does not
     // read throws UsageError. Every command calls it before any work.
@@ -61,13 +63,16 @@ public:
 
     // The factor for PDF templates in this run: 1.0 with --no-calibration, the --factor given,
     // or the calibration file's (1.0 when it has no usable one).
-    double scale_factor() const;
+    double scale_factor();
 
     // The stored profile named by `reference`: "#ID" or the exact stored name, trimmed as the
     // store trims names. An unknown name throws CommandError listing the closest stored names.
     AirfoilProfile find_profile(const std::string &reference);
 
 private:
+    const std::filesystem::path &data_dir();
+
+    std::optional<std::filesystem::path> data_dir_;
     std::unique_ptr<AirfoilDatabase> library_;
 };
 

@@ -32,12 +32,29 @@ int run_velmora(UserInteraction &ui, const std::filesystem::path &app_dir, std::
     return app->run();
 }
 
+std::optional<std::filesystem::path> find_data_dir(UserInteraction &ui, const std::filesystem::path &app_dir,
+                                                   const DataFolderEnvironment &environment) {
+    try {
+        return get_data_dir(app_dir, environment);
+    } catch (const DataFolderError &failure) {
+        std::cerr << failure.what() << std::endl;
+        ui.error(nullptr, "Blad", failure.what());
+        return std::nullopt;
+    }
+}
+
 int run_app(int argc, char **argv) {
     QApplication application(argc, argv);
     install_polish_qt_translations(application);
-    const std::filesystem::path app_dir = get_application_dir();
-    QtUserInteraction ui(app_dir / kRecentFoldersFileName);
-    return run_velmora(ui, app_dir);
+    // The folder of the program's files holds the dialogs' recent folders too, so it is found
+    // first; a refusal is shown by dialogs that remember nothing.
+    QtUserInteraction startup_ui;
+    const auto data_dir = find_data_dir(startup_ui, get_application_dir(), current_data_folder_environment());
+    if (!data_dir) {
+        return 1;
+    }
+    QtUserInteraction ui(*data_dir / kRecentFoldersFileName);
+    return run_velmora(ui, *data_dir);
 }
 
 } // namespace velmora

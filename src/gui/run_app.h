@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -23,7 +24,13 @@ std::unique_ptr<VelmoraApp> start_velmora(UserInteraction &ui, const std::filesy
 int run_velmora(UserInteraction &ui, const std::filesystem::path &app_dir,
                 std::string build_date = get_build_date_token());
 
-// The whole program: the Qt application, then run_velmora on the application directory.
+// The folder of the program's files for an executable in `app_dir` (get_data_dir: beside it, or
+// the user's data folder once installed). When that folder cannot be used, shows the error
+// "Blad" with the reason, which names the folder, writes it to standard error and gives nothing.
+std::optional<std::filesystem::path> find_data_dir(UserInteraction &ui, const std::filesystem::path &app_dir,
+                                                   const DataFolderEnvironment &environment);
+
+// The whole program: the Qt application, then run_velmora on the folder of its files.
 int run_app(int argc, char **argv);
 
 } // namespace velmora

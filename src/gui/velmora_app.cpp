@@ -3,6 +3,7 @@
 #include "geometry/analysis.h"
 #include "gui/canvas/main_preview.h"
 #include "rib_settings.h"
+#include "gui/qt_user_interaction.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -190,6 +191,8 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(sheets_menu, "Zwarta seria PDF z dwoch profili...",
                     &VelmoraApp::_generate_compact_series_two_profiles_pdf);
     _build_rib_menu(bar);
+    QMenu *help_menu = bar->addMenu(QStringLiteral("Pomoc"));
+    _add_menu_entry(help_menu, "O programie", &VelmoraApp::_show_about);
 
     // "Zamknij" sits on the bar itself, with no drop-down.
     QAction *close_action = bar->addAction(QStringLiteral("Zamknij"));
@@ -217,6 +220,7 @@ void VelmoraApp::_build_content() {
     left_layout->setSpacing(0);
     auto *list_title = new QLabel(QStringLiteral("Profile w bazie:"));
     list_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list_title->setToolTip(QStringLiteral("Biblioteka profili: ") + path_to_qstring(db_path));
     left_layout->addWidget(list_title);
     left_layout->addSpacing(kGapBelowLabel);
     search_field = new QLineEdit;

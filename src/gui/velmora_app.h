@@ -116,6 +116,7 @@ public:
 
     // A template command's success text, with the rib features named when any is on.
     std::string _with_rib_features(const std::string &success_text) const;
+    void _show_about();
 
     // Library and calibration helpers.
     void _save_profile(const std::string &name, const std::vector<Point> &upper,

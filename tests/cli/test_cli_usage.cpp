@@ -180,4 +180,46 @@ TEST_F(CliUsage, CalibrateMultipliesTheFactorAndStoresIt) {
     EXPECT_EQ(read_file(calibration), calibration_file_text(200.0 / 198.4));
 }
 
+// A copy of the executable in a folder it cannot write keeps its files in the user's data folder,
+// as an installed one does, and refuses in one line when that folder cannot be used.
+TEST_F(CliUsage, AnExecutableInAReadOnlyFolderUsesTheUsersDataFolder) {
+    namespace fs = std::filesystem;
+    const auto program = dir / "program";
+    fs::create_directory(program);
+    fs::copy_file(cli_executable(), program / "velmora-cli");
+    fs::create_directory(dir / "home");
+    write_file(dir / "not-a-folder", "x");
+    // Root writes anywhere: the runs below are an ordinary user's, who must reach these folders.
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir / "home", fs::perms::all);
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    CliRunOptions installed;
+    installed.executable = program / "velmora-cli";
+    installed.working_dir = dir.path();
+    installed.as_unprivileged_user = true;
+    installed.environment = {{"HOME", (dir / "home").string()}, {"XDG_DATA_HOME", std::nullopt}};
+    ASSERT_TRUE(succeeded(run_cli({"list"}, installed)));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / ".local" / "share" / "velmora" / "database.sqlite"));
+    EXPECT_FALSE(fs::exists(program / "database.sqlite"));
+
+    const struct {
+        std::optional<std::string> xdg_data_home, home;
+        std::string message;
+    } refusals[] = {
+        {(dir / "not-a-folder").string(), (dir / "home").string(),
+         (dir / "not-a-folder").string() + ": to nie jest folder."},
+        {std::nullopt, std::nullopt, "zmienne HOME i XDG_DATA_HOME nie wskazuja folderu"},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.message);
+        installed.environment = {{"HOME", refusal.home}, {"XDG_DATA_HOME", refusal.xdg_data_home}};
+        const auto run = run_cli({"list"}, installed);
+        ASSERT_TRUE(failed_with(run, 1));
+        EXPECT_THAT(run.err, HasSubstr(refusal.message));
+    }
+    EXPECT_EQ(read_file(dir / "not-a-folder"), "x");
+}
+
 } // namespace
