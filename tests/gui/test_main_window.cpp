@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
                                       "Eksportuj serie do DXF na arkuszach...",
                                       "Eksportuj serie z dwoch profili do DXF na arkuszach...", "-",
                                       "Zwarta seria PDF...", "Zwarta seria PDF z dwoch profili..."}},
-                    std::pair{"Zebro", Entries{"Ustawienia zebra..."}}, std::pair{"Zamknij", Entries{}}));
+                    std::pair{"Zebro", Entries{"Ustawienia zebra..."}},
+                    std::pair{"Pomoc", Entries{"O programie"}}, std::pair{"Zamknij", Entries{}}));
 }
 
 TEST_F(MainWindowTest, SplitsTheWindowOneToThreeWithAScrollingSingleSelectionList) {
