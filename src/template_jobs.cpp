@@ -94,6 +94,13 @@ void check_chord_series(const ChordSeriesOptions &options, long long minimum_cou
     }
 }
 
+void check_chord_list(const std::vector<double> &chords_mm) {
+    check_series_count(static_cast<long long>(chords_mm.size()));
+    for (const double chord_mm : chords_mm) {
+        check_chord_mm(chord_mm);
+    }
+}
+
 std::vector<double> build_chord_series(const ChordSeriesOptions &options) {
     return checked_chord_series(options, 1);
 }
@@ -109,11 +116,16 @@ std::vector<double> calibrate_chords(const std::vector<double> &chords_mm, doubl
 
 SeriesDocument build_profile_series(const AirfoilProfile &profile, const ChordSeriesOptions &options,
                                     double scale_factor) {
-    std::vector<double> typed = checked_chord_series(options, 1);
-    return {
-        profile.name + " - series",
-        variants_at_chords(profile.name, profile.upper, profile.lower, calibrate_chords(typed, scale_factor)),
-        std::move(typed)};
+    return build_profile_series_at(profile, checked_chord_series(options, 1), scale_factor);
+}
+
+SeriesDocument build_profile_series_at(const AirfoilProfile &profile, std::vector<double> chords_mm,
+                                       double scale_factor) {
+    check_chord_list(chords_mm);
+    return {profile.name + " - series",
+            variants_at_chords(profile.name, profile.upper, profile.lower,
+                               calibrate_chords(chords_mm, scale_factor)),
+            std::move(chords_mm)};
 }
 
 SeriesDocument build_blended_series(const AirfoilProfile &first, const AirfoilProfile &last,

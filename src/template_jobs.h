@@ -44,6 +44,10 @@ struct ChordSeriesOptions {
 // within the limits too.
 void check_chord_series(const ChordSeriesOptions &options, long long minimum_count = 1);
 
+// Refuses a list of chords that no series can be made at: none, more than kMaxSeriesMembers,
+// or any chord beyond check_chord_mm.
+void check_chord_list(const std::vector<double> &chords_mm);
+
 // The checked chords, first + i * (last - first) / (count - 1).
 std::vector<double> build_chord_series(const ChordSeriesOptions &options);
 
@@ -63,6 +67,10 @@ struct SeriesDocument {
 // print calibration for PDF, 1 for DXF). Throws TemplateLimitError before any work.
 SeriesDocument build_profile_series(const AirfoilProfile &profile, const ChordSeriesOptions &options,
                                     double scale_factor = 1.0);
+
+// The same at a list of chords, in list order, checked with check_chord_list.
+SeriesDocument build_profile_series_at(const AirfoilProfile &profile, std::vector<double> chords_mm,
+                                       double scale_factor = 1.0);
 
 // Member k blended between the two profiles at k / (count - 1), every member named
 // "{first} -> {last}", the title "{first} -> {last} series"; the count must be at least 2.

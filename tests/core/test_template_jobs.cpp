@@ -88,6 +88,20 @@ TEST(SeriesDocuments, OneProfileAtEveryChordDrawnCalibratedAndLabelledAsTyped) {
     }
 }
 
+TEST(SeriesDocuments, AChordListIsDrawnInItsOwnOrderWithinTheLimits) {
+    const SeriesDocument document = build_profile_series_at(kThin, {150.0, 80.0, 120.5}, 2.0);
+    EXPECT_EQ(document.title, "Thin - series");
+    EXPECT_EQ(document.display_chords_mm, (std::vector<double>{150.0, 80.0, 120.5}));
+    ASSERT_EQ(document.variants.size(), 3u);
+    EXPECT_EQ(document.variants[2].chord_mm, 241.0);
+
+    EXPECT_EQ(refusal_of([] { check_chord_list({}); }), "Liczba profili musi byc co najmniej 1.");
+    EXPECT_EQ(refusal_of([] { check_chord_list({100.0, -1.0}); }), "Cieciwa musi byc wieksza od 0.");
+    EXPECT_EQ(refusal_of([] { check_chord_list(std::vector<double>(10'001, 100.0)); }),
+              "Seria moze miec najwyzej 10000 profili (podano 10001).");
+    EXPECT_EQ(refusal_of([] { check_chord_list(std::vector<double>(10'000, 100.0)); }), std::nullopt);
+}
+
 TEST(SeriesDocuments, TwoProfilesBlendFromTheFirstToTheLast) {
     const SeriesDocument document = build_blended_series(kThin, kThick, {5, 200.0, 100.0});
     EXPECT_EQ(document.title, "Thin -> Thick series");
