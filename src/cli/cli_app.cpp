@@ -63,6 +63,7 @@ void build_application(CLI::App &app, CliContext &context) {
     app.require_subcommand(0, 1); // one command a run; none is told below, in the program's words
     add_global_options(app, context.options);
     add_library_commands(app, context);
+    add_template_commands(app, context);
     add_calibration_commands(app, context);
     add_naca_command(app, context);
 }

@@ -28,9 +28,9 @@ TEST_F(CliUsage, VersionIsTheWindowTitleFromTheExecutablesDate) {
 TEST_F(CliUsage, HelpDescribesEveryCommandAndItsOptions) {
     const auto help = run_cli({"--help"});
     ASSERT_TRUE(succeeded(help));
-    for (const char *command :
-         {"list", "show", "import", "export", "copy", "rename", "delete", "calibration-page", "calibrate",
-          "--library", "--calibration", "--factor", "--no-calibration", "--version"}) {
+    for (const char *command : {"list", "show", "import", "export", "copy", "rename", "delete", "pdf", "dxf",
+                                "blend", "calibration-page", "calibrate", "--library", "--calibration",
+                                "--factor", "--no-calibration", "--version"}) {
         EXPECT_THAT(help.out, HasSubstr(command));
     }
     const auto export_help = run_cli({"export", "--help"});
@@ -101,6 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{{"calibrate", "--measured", "97", "--length", "-100"}, 2, "at least 0.01"},
         BadInput{{"calibration-page", "-o", "page.pdf", "--length", "1e999"}, 2, "is not a number"},
         BadInput{{"copy", "P1", ""}, 2, "the name is empty"},
+        BadInput{{"pdf", "P1", "--chord", "nan", "-o", "t.pdf"}, 2, "--chord: \"nan\" is not a number"},
+        BadInput{{"dxf", "P1", "--chord", "inf", "-o", "t.dxf"}, 2, "--chord: \"inf\" is not a number"},
+        BadInput{{"dxf", "P1", "--series", "5,0", "100", "200", "-o", "t.dxf"}, 2, "is not a whole number"},
+        BadInput{{"dxf", "P1", "--series", "3", "100", "-o", "t.dxf"}, 2, "--series"},
+        BadInput{{"pdf", "P1", "--chords", "100,,200", "-o", "t.pdf"}, 2, "--chords: \"\" is not a number"},
+        BadInput{{"pdf", "P1", "--chord", "100", "--chords", "100,200", "-o", "t.pdf"}, 2, "excludes"},
+        BadInput{{"pdf", "P1", "-o", "t.pdf"}, 2, "give the chords with --chord, --chords or --series"},
+        BadInput{{"blend", "P1", "P1", "--count", "3", "--first", "100", "--last", "90", "--pdf", "t.pdf",
+                  "--dxf", "t.dxf"},
+                 2,
+                 "excludes"},
+        BadInput{
+            {"blend", "P1", "P1", "--count", "3", "--first", "100", "--last", "90"}, 2, "--pdf or --dxf"},
         // The command cannot do its work: exit status 1.
         BadInput{
             {"export", "P1", "-o", "existing.dat"}, 1, "existing.dat exists (use --force to replace it)"},
@@ -111,6 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "Nie udalo sie otworzyc bazy profili: not-a-library.sqlite: file is not a database"},
         BadInput{{"--library", "missing/library.sqlite", "list"}, 1, "Nie udalo sie otworzyc bazy profili"},
+        BadInput{{"pdf", "P1", "--chord", "-5", "-o", "t.pdf"}, 1, "Cieciwa musi byc wieksza od 0."},
+        BadInput{{"dxf", "P1", "--chord", "0", "-o", "t.dxf"}, 1, "Cieciwa musi byc wieksza od 0."},
+        BadInput{{"dxf", "P1", "--series", "3", "-100", "200", "-o", "t.dxf"},
+                 1,
+                 "Cieciwa musi byc wieksza od 0."},
+        BadInput{
+            {"dxf", "P1", "--chord", "10000.5", "-o", "t.dxf"}, 1, "Cieciwa moze miec najwyzej 10000 mm"},
+        BadInput{{"pdf", "P1", "--series", "0", "100", "200", "-o", "t.pdf"}, 1, "co najmniej 1."},
+        BadInput{{"pdf", "P1", "--series", "1000000000", "100", "200", "-o", "t.pdf"},
+                 1,
+                 "Seria moze miec najwyzej 10000 profili (podano 1000000000)."},
+        BadInput{{"pdf", "P1", "--chords", "100,20000", "-o", "t.pdf"}, 1, "najwyzej 10000 mm"},
+        BadInput{{"blend", "P1", "P1", "--count", "1", "--first", "100", "--last", "90", "--dxf", "t.dxf"},
+                 1,
+                 "Liczba profili musi byc co najmniej 2."},
+        BadInput{{"blend", "P1", "Nope", "--count", "2", "--first", "100", "--last", "90", "--dxf", "t.dxf"},
+                 1,
+                 "no profile named \"Nope\""},
+        BadInput{{"pdf", "P1", "--chord", "5000", "-o", "t.pdf"}, 1, "nie miesci sie w obszarze strony A4"},
         BadInput{{"calibration-page", "-o", "page.pdf", "--length", "190"},
                  1,
                  "Linia kalibracji nie miesci sie na stronie A4."}));
