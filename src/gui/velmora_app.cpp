@@ -60,6 +60,45 @@ QLabel *make_text_line(const QString &text) {
     return label;
 }
 
+// The menu's mnemonic letters so far, in lower case.
+QString used_mnemonics(const QMenu *menu) {
+    QString used;
+    for (const QAction *action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < text.size()) {
+            used += text.at(at + 1).toLower();
+        }
+    }
+    return used;
+}
+
+// The label with "&" before a letter that no entry of the menu uses yet: the first letter of a
+// word where one is free, else any letter. Unchanged when every letter is taken.
+QString with_free_mnemonic(const QString &label, const QMenu *menu) {
+    const QString used = used_mnemonics(menu);
+    const auto free_at = [&](qsizetype i) {
+        return label.at(i).isLetter() && !used.contains(label.at(i).toLower());
+    };
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if ((i == 0 || label.at(i - 1).isSpace()) && free_at(i)) {
+            return QString(label).insert(i, QLatin1Char('&'));
+        }
+    }
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (free_at(i)) {
+            return QString(label).insert(i, QLatin1Char('&'));
+        }
+    }
+    return label;
+}
+
+// The platform's own key for a standard action where it has one, else the usual one.
+QKeySequence standard_key(QKeySequence::StandardKey key, const QKeySequence &usual) {
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? usual : bindings.constFirst();
+}
+
 std::string profile_info_text(const AirfoilProfile &profile) {
     return "Profil: " + profile.name + " | Punkty gora: " + std::to_string(profile.upper.size()) +
            " | Punkty dol: " + std::to_string(profile.lower.size());
@@ -148,34 +187,48 @@ void VelmoraApp::_build_window(const std::string &build_date) {
 
 void VelmoraApp::_build_menu_bar() {
     QMenuBar *bar = root->menuBar();
+    using Key = QKeySequence;
 
-    QMenu *profile_menu = bar->addMenu(QStringLiteral("Profil"));
-    _add_menu_entry(profile_menu, "Nowy", &VelmoraApp::_open_new_profile_dialog);
-    _add_menu_entry(profile_menu, "Modyfikuj", &VelmoraApp::_open_modify_profile_dialog);
-    _add_menu_entry(profile_menu, "Kopiuj", &VelmoraApp::_copy_selected_profile);
-    _add_menu_entry(profile_menu, "Porownaj", &VelmoraApp::_open_compare_profiles_dialog);
-    _add_menu_entry(profile_menu, "Usun", &VelmoraApp::_delete_selected_profile);
+    QMenu *profile_menu = bar->addMenu(QStringLiteral("&Profil"));
+    _add_menu_entry(profile_menu, "&Nowy", &VelmoraApp::_open_new_profile_dialog,
+                    standard_key(Key::New, Key(Qt::CTRL | Qt::Key_N)));
+    _add_menu_entry(profile_menu, "&Modyfikuj", &VelmoraApp::_open_modify_profile_dialog,
+                    Key(Qt::CTRL | Qt::Key_E));
+    _add_menu_entry(profile_menu, "&Kopiuj", &VelmoraApp::_copy_selected_profile, Key(Qt::CTRL | Qt::Key_D));
+    _add_menu_entry(profile_menu, "&Porownaj", &VelmoraApp::_open_compare_profiles_dialog,
+                    Key(Qt::CTRL | Qt::Key_R));
+    _add_menu_entry(profile_menu, "&Usun", &VelmoraApp::_delete_selected_profile,
+                    standard_key(Key::Delete, Key(Qt::Key_Delete)));
     profile_menu->addSeparator();
-    _add_menu_entry(profile_menu, "Nowy NACA...", &VelmoraApp::_open_new_naca_dialog);
+    _add_menu_entry(profile_menu, "Nowy N&ACA...", &VelmoraApp::_open_new_naca_dialog,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
 
-    QMenu *dat_menu = bar->addMenu(QStringLiteral("Imp/Exp DAT"));
-    _add_menu_entry(dat_menu, "Importuj z DAT", &VelmoraApp::_import_dat);
-    _add_menu_entry(dat_menu, "Eksportuj do DAT", &VelmoraApp::_export_selected_to_dat);
+    QMenu *dat_menu = bar->addMenu(QStringLiteral("&Imp/Exp DAT"));
+    _add_menu_entry(dat_menu, "&Importuj z DAT", &VelmoraApp::_import_dat,
+                    standard_key(Key::Open, Key(Qt::CTRL | Qt::Key_O)));
+    _add_menu_entry(dat_menu, "&Eksportuj do DAT", &VelmoraApp::_export_selected_to_dat,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 
-    QMenu *dxf_menu = bar->addMenu(QStringLiteral("Generuj pliki DXF"));
-    _add_menu_entry(dxf_menu, "Generuj jeden", &VelmoraApp::_generate_selected_dxf);
-    _add_menu_entry(dxf_menu, "Generuj serie", &VelmoraApp::_generate_series_dxf);
-    _add_menu_entry(dxf_menu, "Generuj serie z dwoch profili",
-                    &VelmoraApp::_generate_series_two_profiles_dxf);
+    QMenu *dxf_menu = bar->addMenu(QStringLiteral("Generuj pliki &DXF"));
+    _add_menu_entry(dxf_menu, "Generuj &jeden", &VelmoraApp::_generate_selected_dxf,
+                    Key(Qt::CTRL | Qt::Key_G));
+    _add_menu_entry(dxf_menu, "Generuj &serie", &VelmoraApp::_generate_series_dxf,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    _add_menu_entry(dxf_menu, "Generuj serie z &dwoch profili",
+                    &VelmoraApp::_generate_series_two_profiles_dxf, Key(Qt::CTRL | Qt::ALT | Qt::Key_G));
 
-    QMenu *pdf_menu = bar->addMenu(QStringLiteral("Generuj szablon do PDF"));
-    _add_menu_entry(pdf_menu, "Generuj jeden", &VelmoraApp::_generate_selected_pdf);
-    _add_menu_entry(pdf_menu, "Generuj serie", &VelmoraApp::_generate_series_pdf);
-    _add_menu_entry(pdf_menu, "Generuj serie z dwoch profili",
-                    &VelmoraApp::_generate_series_two_profiles_pdf);
+    QMenu *pdf_menu = bar->addMenu(QStringLiteral("Generuj szablon do PD&F"));
+    _add_menu_entry(pdf_menu, "Generuj &jeden", &VelmoraApp::_generate_selected_pdf,
+                    standard_key(Key::Print, Key(Qt::CTRL | Qt::Key_P)));
+    _add_menu_entry(pdf_menu, "Generuj &serie", &VelmoraApp::_generate_series_pdf,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    _add_menu_entry(pdf_menu, "Generuj serie z &dwoch profili",
+                    &VelmoraApp::_generate_series_two_profiles_pdf, Key(Qt::CTRL | Qt::ALT | Qt::Key_P));
     pdf_menu->addSeparator();
-    _add_menu_entry(pdf_menu, "Wygeneruj szablon kalibracji PDF", &VelmoraApp::_generate_calibration_pdf);
-    _add_menu_entry(pdf_menu, "Kalibruj proporcje PDF", &VelmoraApp::_calibrate_pdf_proportions);
+    _add_menu_entry(pdf_menu, "Wygeneruj szablon &kalibracji PDF", &VelmoraApp::_generate_calibration_pdf,
+                    Key(Qt::CTRL | Qt::Key_K));
+    _add_menu_entry(pdf_menu, "Kalibruj &proporcje PDF", &VelmoraApp::_calibrate_pdf_proportions,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
 
     QMenu *sheets_menu = bar->addMenu(QStringLiteral("Arkusze"));
     _add_menu_entry(sheets_menu, "Eksportuj do SVG...", &VelmoraApp::_export_selected_svg);
@@ -195,14 +248,22 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(help_menu, "O programie", &VelmoraApp::_show_about);
 
     // "Zamknij" sits on the bar itself, with no drop-down.
-    QAction *close_action = bar->addAction(QStringLiteral("Zamknij"));
+    QAction *close_action = bar->addAction(QStringLiteral("&Zamknij"));
+    close_action->setShortcut(standard_key(Key::Quit, Key(Qt::CTRL | Qt::Key_Q)));
     QObject::connect(close_action, &QAction::triggered, root,
                      [this] { run_command(&VelmoraApp::_on_close); });
 }
 
-void VelmoraApp::_add_menu_entry(QMenu *menu, const char *text, void (VelmoraApp::*command)()) {
-    QAction *action = menu->addAction(QString::fromUtf8(text));
+QAction *VelmoraApp::_add_menu_entry(QMenu *menu, const char *text, void (VelmoraApp::*command)(),
+                                     const QKeySequence &shortcut) {
+    QString label = QString::fromUtf8(text);
+    if (!label.contains(QLatin1Char('&'))) {
+        label = with_free_mnemonic(label, menu);
+    }
+    QAction *action = menu->addAction(label);
+    action->setShortcut(shortcut);
     QObject::connect(action, &QAction::triggered, root, [this, command] { run_command(command); });
+    return action;
 }
 
 void VelmoraApp::_build_content() {

@@ -12,6 +12,7 @@
 #include "gui/user_interaction.h"
 #include "models.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <cstdint>
 #include <filesystem>
@@ -135,7 +136,11 @@ private:
     void _build_rib_menu(QMenuBar *bar);
     void _show_rib_features_state();
     void _build_content();
-    void _add_menu_entry(QMenu *menu, const char *text, void (VelmoraApp::*command)());
+    // Adds an entry that runs the command. A text without "&" gets a mnemonic of its own (a letter
+    // that no other entry of the menu uses, a word's first letter where possible); the shortcut,
+    // when given, is shown in the menu.
+    QAction *_add_menu_entry(QMenu *menu, const char *text, void (VelmoraApp::*command)(),
+                             const QKeySequence &shortcut = {});
     void _clear_preview();
     void _run_guarded(const std::function<void()> &handler);
     void _detach_handlers();

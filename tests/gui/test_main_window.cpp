@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,8 @@
 #include <ctime>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sqlite3.h>
 
 using namespace velmora;
@@ -117,7 +120,7 @@ protected:
 
     QAction *menu_bar_action(const QString &text) const {
         for (QAction *action : app->root->menuBar()->actions()) {
-            if (action->text() == text) {
+            if (QString(action->text()).remove(QLatin1Char('&')) == text) {
                 return action;
             }
         }
@@ -128,6 +131,11 @@ protected:
     ScriptedInteraction ui;
     std::unique_ptr<VelmoraApp> app;
 };
+
+// The entry's text as the menu shows it, without the "&" that marks its mnemonic.
+std::string visible_text(const QAction *action) {
+    return QString(action->text()).remove(QLatin1Char('&')).toStdString();
+}
 
 std::string expected_info(const std::string &name, int upper, int lower) {
     return "Profil: " + name + " | Punkty gora: " + std::to_string(upper) +
@@ -169,10 +177,10 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
         if (QMenu *menu = action->menu()) {
             EXPECT_FALSE(menu->isTearOffEnabled());
             for (QAction *entry : menu->actions()) {
-                entries.push_back(entry->isSeparator() ? "-" : entry->text().toStdString());
+                entries.push_back(entry->isSeparator() ? "-" : visible_text(entry));
             }
         }
-        bar.emplace_back(action->text().toStdString(), entries);
+        bar.emplace_back(visible_text(action), entries);
     }
     using Entries = std::vector<std::string>;
     EXPECT_THAT(
@@ -193,6 +201,99 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
                                       "Zwarta seria PDF...", "Zwarta seria PDF z dwoch profili..."}},
                     std::pair{"Zebro", Entries{"Ustawienia zebra..."}},
                     std::pair{"Pomoc", Entries{"O programie"}}, std::pair{"Zamknij", Entries{}}));
+}
+
+// Every entry, the parts' and those added since, has a key of its own, shown in its menu, and a
+// mnemonic that no other entry of its menu uses. Qt fires no shortcut that two entries share.
+TEST_F(MainWindowTest, EveryMenuEntryHasAShortcutOfItsOwnAndAMnemonicUniqueInItsMenu) {
+    open_app({});
+    std::map<QString, std::string> owner_of_key;
+    const auto check = [&](const QList<QAction *> &entries, const std::string &menu) {
+        std::set<QChar> mnemonics;
+        for (const QAction *entry : entries) {
+            if (entry->isSeparator()) {
+                continue;
+            }
+            const std::string name = menu + " > " + visible_text(entry);
+            const QString text = entry->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(at >= 0 && at + 1 < text.size()) << name << " has no mnemonic";
+            EXPECT_TRUE(mnemonics.insert(text.at(at + 1).toLower()).second) << name << " repeats a mnemonic";
+            if (entry->menu() != nullptr) {
+                continue;
+            }
+            const QString key = entry->shortcut().toString();
+            EXPECT_FALSE(key.isEmpty()) << name << " has no shortcut: give it one in _build_menu_bar";
+            const auto [where, fresh] = owner_of_key.emplace(key, name);
+            EXPECT_TRUE(fresh || key.isEmpty())
+                << name << " and " << where->second << " share " << key.toStdString();
+        }
+    };
+    check(app->root->menuBar()->actions(), "menu bar");
+    for (QAction *action : app->root->menuBar()->actions()) {
+        if (QMenu *menu = action->menu()) {
+            check(menu->actions(), visible_text(action));
+        }
+    }
+}
+
+// Pressed in the main window, each key runs its command: with an empty library and nothing
+// selected every command ends at its first question or warning, which tells them apart.
+TEST_F(MainWindowTest, ShortcutsRunTheirCommands) {
+    using Key = QKeySequence;
+    const std::vector<std::pair<Key, std::string>> cases = {
+        {Key(Qt::CTRL | Qt::Key_E), "Wybierz profil do modyfikacji."},
+        {Key(Qt::CTRL | Qt::Key_D), "Wybierz profil do skopiowania."},
+        {Key(Qt::CTRL | Qt::Key_R), "Do porownania potrzebne sa co najmniej 2 profile."},
+        {Key(Qt::Key_Delete), "Wybierz profil do usuniecia."},
+        {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_N), "modal Nowy profil NACA"},
+        {Key(Qt::CTRL | Qt::Key_O), "open Wybierz plik DAT"},
+        {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Wybierz profil do eksportu."},
+        {Key(Qt::CTRL | Qt::Key_G), "Wybierz profil do wygenerowania DXF."},
+        {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_G), "Wybierz profil do wygenerowania serii DXF."},
+        {Key(Qt::CTRL | Qt::ALT | Qt::Key_G), "Do tej operacji potrzebne sa co najmniej 2 profile w bazie."},
+        {Key(Qt::CTRL | Qt::Key_P), "Wybierz profil do wygenerowania PDF."},
+        {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_P), "Wybierz profil do wygenerowania serii PDF."},
+        {Key(Qt::CTRL | Qt::ALT | Qt::Key_P), "Do tej operacji potrzebne sa co najmniej 2 profile w bazie."},
+        {Key(Qt::CTRL | Qt::Key_K), "save Zapisz szablon kalibracji PDF"},
+        {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "decimal Kalibracja PDF"},
+        {Key(Qt::CTRL | Qt::Key_N), "modal Nowy profil"},
+    };
+    // Each key in a window of its own: on the offscreen platform a window that had a modal
+    // dialog over it is not made active again.
+    const auto open_active_window = [this] {
+        app = nullptr;
+        open_app({});
+        app->root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->root));
+        app->profile_listbox->setFocus(); // Delete in the search field deletes a letter
+    };
+    for (const auto &[key, expected] : cases) {
+        ui.clear_records();
+        open_active_window();
+        if (expected.rfind("modal ", 0) == 0) {
+            ui.answer_modal([](QDialog &) { return QDialog::Rejected; });
+        } else if (expected.rfind("open ", 0) == 0 || expected.rfind("save ", 0) == 0) {
+            ui.answer_file(std::nullopt);
+        } else if (expected.rfind("decimal ", 0) == 0) {
+            ui.answer_decimal(std::nullopt);
+        }
+        QTest::keySequence(app->root, key);
+        std::string seen;
+        if (!ui.prompts().empty()) {
+            seen = ui.prompts().front().kind + " " + ui.prompts().front().title;
+        } else if (!ui.messages().empty()) {
+            seen = ui.messages().front().text;
+        }
+        EXPECT_EQ(seen, expected) << key.toString().toStdString();
+        EXPECT_TRUE(ui.all_answers_used()) << key.toString().toStdString();
+    }
+
+    open_active_window();
+    QPointer<QMainWindow> window = app->root;
+    QTest::keySequence(app->root, Key(Qt::CTRL | Qt::Key_Q));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(MainWindowTest, SplitsTheWindowOneToThreeWithAScrollingSingleSelectionList) {
