@@ -230,22 +230,29 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(pdf_menu, "Kalibruj &proporcje PDF", &VelmoraApp::_calibrate_pdf_proportions,
                     Key(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
 
-    QMenu *sheets_menu = bar->addMenu(QStringLiteral("Arkusze"));
-    _add_menu_entry(sheets_menu, "Eksportuj do SVG...", &VelmoraApp::_export_selected_svg);
-    _add_menu_entry(sheets_menu, "Eksportuj serie do SVG...", &VelmoraApp::_export_series_svg);
-    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do SVG...",
-                    &VelmoraApp::_export_series_two_profiles_svg);
+    QMenu *sheets_menu = bar->addMenu(QStringLiteral("&Arkusze"));
+    _add_menu_entry(sheets_menu, "Eksportuj do &SVG...", &VelmoraApp::_export_selected_svg,
+                    Key(Qt::CTRL | Qt::Key_L));
+    _add_menu_entry(sheets_menu, "Eksportuj serie do S&VG...", &VelmoraApp::_export_series_svg,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch &profili do SVG...",
+                    &VelmoraApp::_export_series_two_profiles_svg, Key(Qt::CTRL | Qt::ALT | Qt::Key_L));
     sheets_menu->addSeparator();
-    _add_menu_entry(sheets_menu, "Eksportuj serie do DXF na arkuszach...", &VelmoraApp::_export_series_dxf_sheets);
-    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do DXF na arkuszach...",
-                    &VelmoraApp::_export_series_two_profiles_dxf_sheets);
+    _add_menu_entry(sheets_menu, "Eksportuj serie do &DXF na arkuszach...", &VelmoraApp::_export_series_dxf_sheets,
+                    Key(Qt::CTRL | Qt::Key_J));
+    _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do DXF na a&rkuszach...",
+                    &VelmoraApp::_export_series_two_profiles_dxf_sheets, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     sheets_menu->addSeparator();
-    _add_menu_entry(sheets_menu, "Zwarta seria PDF...", &VelmoraApp::_generate_compact_series_pdf);
-    _add_menu_entry(sheets_menu, "Zwarta seria PDF z dwoch profili...",
-                    &VelmoraApp::_generate_compact_series_two_profiles_pdf);
+    _add_menu_entry(sheets_menu, "&Zwarta seria PDF...", &VelmoraApp::_generate_compact_series_pdf,
+                    Key(Qt::CTRL | Qt::Key_M));
+    _add_menu_entry(sheets_menu, "Zwarta seria PDF z dw&och profili...",
+                    &VelmoraApp::_generate_compact_series_two_profiles_pdf, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+
     _build_rib_menu(bar);
-    QMenu *help_menu = bar->addMenu(QStringLiteral("Pomoc"));
-    _add_menu_entry(help_menu, "O programie", &VelmoraApp::_show_about);
+
+    QMenu *help_menu = bar->addMenu(QStringLiteral("P&omoc"));
+    _add_menu_entry(help_menu, "&O programie", &VelmoraApp::_show_about,
+                    standard_key(Key::HelpContents, Key(Qt::Key_F1)));
 
     // "Zamknij" sits on the bar itself, with no drop-down.
     QAction *close_action = bar->addAction(QStringLiteral("&Zamknij"));

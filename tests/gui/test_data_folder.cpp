@@ -53,12 +53,12 @@ TEST(DataFolder, TheWindowTellsWhereItsLibraryLives) {
     // A menu of its own just before "Zamknij", so every other entry keeps its place.
     const auto actions = app.root->menuBar()->actions();
     ASSERT_GE(actions.size(), 2);
-    EXPECT_EQ(actions.back()->text().toStdString(), "Zamknij");
+    EXPECT_EQ(actions.back()->text().remove(QLatin1Char('&')).toStdString(), "Zamknij");
     QMenu *help = actions[actions.size() - 2]->menu();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->title().toStdString(), "Pomoc");
+    EXPECT_EQ(help->title().remove(QLatin1Char('&')).toStdString(), "Pomoc");
     ASSERT_EQ(help->actions().size(), 1);
-    EXPECT_EQ(help->actions().front()->text().toStdString(), "O programie");
+    EXPECT_EQ(help->actions().front()->text().remove(QLatin1Char('&')).toStdString(), "O programie");
 
     help->actions().front()->trigger();
     EXPECT_THAT(ui.messages(), ElementsAre(RecordedMessage{

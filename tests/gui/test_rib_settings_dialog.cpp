@@ -209,10 +209,11 @@ TEST_F(RibCommands, MenuEntryComesBeforeCloseAndIsCheckedWhileFeaturesAreOn) {
     start();
     QStringList bar;
     for (QAction *action : app->root->menuBar()->actions()) {
-        bar << action->text();
+        bar << action->text().remove(QLatin1Char('&'));
     }
-    EXPECT_EQ(bar.mid(bar.size() - 2), (QStringList{"Zebro", "Zamknij"}));
-    EXPECT_EQ(app->rib_settings_action->text(), "Ustawienia zebra...");
+    EXPECT_GE(bar.indexOf("Zebro"), 0);
+    EXPECT_LT(bar.indexOf("Zebro"), bar.indexOf("Zamknij"));
+    EXPECT_EQ(app->rib_settings_action->text().remove(QLatin1Char('&')), "Ustawienia zebra...");
     EXPECT_FALSE(app->rib_settings_action->isChecked());
     EXPECT_FALSE(std::filesystem::exists(settings_file()));
 

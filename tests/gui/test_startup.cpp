@@ -93,7 +93,7 @@ TEST(Startup, AMissingLibraryIsCreatedAndTheWindowRunsUntilClosed) {
             if (auto *window = qobject_cast<QMainWindow *>(widget); window && window->isVisible()) {
                 title = window->windowTitle().toStdString();
                 for (QAction *action : window->menuBar()->actions()) {
-                    if (action->text() == "Zamknij") {
+                    if (action->text().remove(QLatin1Char('&')) == "Zamknij") {
                         action->trigger();
                     }
                 }

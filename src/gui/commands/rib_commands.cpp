@@ -12,8 +12,9 @@
 namespace velmora {
 
 void VelmoraApp::_build_rib_menu(QMenuBar *bar) {
-    QMenu *rib_menu = bar->addMenu(QStringLiteral("Zebro"));
-    rib_settings_action = rib_menu->addAction(QStringLiteral("Ustawienia zebra..."));
+    QMenu *rib_menu = bar->addMenu(QStringLiteral("Ze&bro"));
+    rib_settings_action = rib_menu->addAction(QStringLiteral("&Ustawienia zebra..."));
+    rib_settings_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     rib_settings_action->setCheckable(true);
     QObject::connect(rib_settings_action, &QAction::triggered, root, [this] {
         run_command(&VelmoraApp::_open_rib_settings_dialog);
