@@ -253,18 +253,31 @@ TEST_F(SeriesCommands, PdfSeriesIsDrawnAtCalibratedChordsAndLabelledWithTypedOne
     EXPECT_THAT(text, testing::Not(HasSubstr("188.13"))); // 150.5 x 1.25 is drawn, never written
 }
 
-TEST_F(SeriesCommands, PageCountInTheSuccessMessageComesFromTheCount) {
+// The pages the document really has: two members to a portrait page, and a landscape page of
+// its own for each member too long for a portrait slot.
+TEST_F(SeriesCommands, TheSuccessMessageStatesThePagesOfTheDocument) {
     store(test::abc_library());
-    for (const auto &[count, pages] : {std::pair{"2", "1"}, std::pair{"6", "3"}, std::pair{"7", "4"}}) {
-        answer_series_dialog([count = count](TwoProfilesSeriesDialog &dialog) {
-            dialog.count_field->setText(count);
+    struct Case {
+        const char *count, *first_chord, *last_chord, *pages;
+    } cases[] = {{"2", "100", "100", "1"},
+                 {"6", "100", "150", "3"},
+                 {"7", "100", "150", "4"},
+                 {"4", "100", "250", "3"}};
+    for (const auto &c : cases) {
+        answer_series_dialog([&c](TwoProfilesSeriesDialog &dialog) {
+            dialog.count_field->setText(c.count);
+            dialog.first_chord_field->setText(c.first_chord);
+            dialog.last_chord_field->setText(c.last_chord);
             press_generate(dialog);
         });
         ui.answer_file(dir / "pages.pdf").answer_yes_no(false);
         run(&VelmoraApp::_generate_series_two_profiles_pdf);
         ASSERT_FALSE(ui.messages().empty());
-        EXPECT_EQ(ui.messages()[0].text, std::string("Wygenerowano serie przejsciowa ") + count +
-                                             " profili w pliku PDF (" + pages + " stron A4).");
+        EXPECT_EQ(ui.messages()[0].text, std::string("Wygenerowano serie przejsciowa ") + c.count +
+                                             " profili w pliku PDF (" + c.pages + " stron A4).");
+        const auto info = test::run_program({"pdfinfo", (dir / "pages.pdf").string()});
+        EXPECT_NE(info.output.find(std::string("Pages:           ") + c.pages + "\n"), std::string::npos)
+            << info.output;
     }
 }
 

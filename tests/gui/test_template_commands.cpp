@@ -399,6 +399,21 @@ TEST_F(TemplateCommands, PdfChordsAreCalibratedAndDxfChordsAreNot) {
     EXPECT_THAT(dxf.widths_mm, ElementsAre(100.0, 150.0, 200.0));
 }
 
+// 200 and 250 mm are too wide for a portrait slot and get a landscape page each: the message
+// counts the three pages the document has.
+TEST_F(TemplateCommands, TheSeriesMessageStatesThePagesOfTheDocument) {
+    ui.answer_integer(4)
+        .answer_decimal(100.0)
+        .answer_decimal(250.0)
+        .answer_file(out("s.pdf"))
+        .answer_yes_no(false);
+    app->run_command(&VelmoraApp::_generate_series_pdf);
+    EXPECT_THAT(ui.messages(),
+                ElementsAre(information("Sukces", "Wygenerowano serie 4 profili w pliku PDF (3 stron A4)."),
+                            kAskOpenPdf));
+    EXPECT_THAT(page_orientations(out("s.pdf")), ElementsAre("portrait", "landscape", "landscape"));
+}
+
 TEST_F(TemplateCommands, AFirstChordAboveTheLastGivesFallingChords) {
     ui.answer_integer(3)
         .answer_decimal(200.0)

@@ -35,18 +35,18 @@ void VelmoraApp::_generate_series_two_profiles_pdf() {
     // Drawn at the calibrated chords, labelled and ruled with the typed ones.
     const SeriesDocument document =
         build_blended_series(series->first, series->last, series->chords(), pdf_scale_factor);
+    std::size_t pages = 0;
     try {
-        generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
-                                             document.display_chords_mm, rib_features);
+        pages = generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
+                                                     document.display_chords_mm, rib_features);
     } catch (const PdfGenerationError &failure) {
         ui.error(root, "Blad PDF", failure.what());
         return;
     }
-    const long long count = series->choice.count;
+    // The pages the document really has, landscape pages of long members included.
     ui.information(root, "Sukces",
-                   _with_rib_features("Wygenerowano serie przejsciowa " + std::to_string(count) +
-                                      " profili w pliku PDF (" + std::to_string((count + 1) / 2) +
-                                      " stron A4)."));
+                   _with_rib_features("Wygenerowano serie przejsciowa " + std::to_string(series->choice.count) +
+                                      " profili w pliku PDF (" + std::to_string(pages) + " stron A4)."));
     _ask_open_generated_pdf(*path);
 }
 

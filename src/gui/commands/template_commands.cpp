@@ -124,16 +124,16 @@ void VelmoraApp::_generate_series_pdf() {
     }
     // Drawn at the calibrated chords, labelled and ruled with the typed ones.
     const SeriesDocument document = build_profile_series(*profile, *series, pdf_scale_factor);
+    std::size_t pages = 0;
     const bool written = write_or_report<PdfGenerationError>(ui, root, kPdf, [&] {
-        generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
-                                             document.display_chords_mm, rib_features);
+        pages = generate_airfoil_variants_series_pdf(*path, document.variants, document.title,
+                                                     document.display_chords_mm, rib_features);
     });
     if (!written) {
         return;
     }
-    // Two profiles to a portrait page; the writer reports no page count, so profiles that got a
-    // landscape page of their own are not counted separately.
-    const long long pages = (series->count + 1) / 2;
+    // The pages the document really has: two profiles to a portrait page, and a landscape page
+    // for each profile too long for a portrait slot.
     ui.information(root, "Sukces",
                    _with_rib_features("Wygenerowano serie " + std::to_string(series->count) +
                                       " profili w pliku PDF (" + std::to_string(pages) + " stron A4)."));
