@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "text/numbers.h"
+#include "text/windows_1250.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,8 @@ void append_rib(std::vector<DxfEntity> &entities, const TemplateVariant &variant
 
 // Lays the profiles out bottom to top: each profile's lowest point sits on the stacking cursor,
 // its label 8 mm above its highest point, and the next profile 30 mm higher up.
-std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants, const RibFeatures &rib) {
+std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants, const RibFeatures &rib,
+                                     DxfTextEncoding encoding) {
     std::vector<DxfEntity> entities;
     entities.reserve(2 * variants.size());
     double cursor_y = 0.0;
@@ -114,7 +116,7 @@ std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variant
             p.y += offset_y;
         }
         entities.push_back(_dxf_text(0.0, offset_y + max_y + kLabelAboveProfileMm, kLabelHeightMm,
-                                     profile_label(i + 1, variant), kLabelLayer));
+                                     profile_label(i + 1, variant), kLabelLayer, encoding));
         entities.push_back(_dxf_polyline_closed(placed, kOutlineLayer));
         if (has_rib_features(rib)) {
             append_rib(entities, variant, i + 1, variants.size() > 1, offset_y, rib);
@@ -157,7 +159,12 @@ void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
                                           const std::vector<TemplateVariant> &variants,
                                           const std::string &title, const RibFeatures &rib) {
     validate_variants(variants);
-    const std::string document = _build_dxf_document(title, layout_column(variants, rib));
+    std::vector<std::string> texts{title};
+    for (const TemplateVariant &variant : variants) {
+        texts.push_back(variant.name);
+    }
+    const DxfTextEncoding encoding = _choose_dxf_text_encoding(texts);
+    const std::string document = _build_dxf_document(title, layout_column(variants, rib, encoding), encoding);
     write_file_atomically(path, document);
 }
 
@@ -178,7 +185,18 @@ std::vector<Point> _scale_outline_to_chord(const std::vector<Point> &outline, do
     return scaled;
 }
 
-DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer) {
+DxfTextEncoding _choose_dxf_text_encoding(const std::vector<std::string> &texts) {
+    return std::any_of(texts.begin(), texts.end(), has_windows_1250_letter_outside_ascii)
+               ? DxfTextEncoding::Windows1250
+               : DxfTextEncoding::Ascii;
+}
+
+DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer,
+                    DxfTextEncoding encoding) {
+    const std::string one_line = line_breaks_to_blanks(text);
+    const std::string written = encoding == DxfTextEncoding::Windows1250
+                                    ? to_windows_1250_dropping_others(one_line)
+                                    : ascii_only(one_line);
     // clang-format off
     return {"0",  "TEXT",
             "8",  layer,
@@ -186,7 +204,7 @@ DxfEntity _dxf_text(double x, double y, double height, const std::string &text, 
             "20", coordinate(y),
             "30", "0.0",
             "40", coordinate(height),
-            "1",  ascii_only(line_breaks_to_blanks(text))};
+            "1",  written};
     // clang-format on
 }
 
@@ -230,15 +248,19 @@ DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::stri
     return lines;
 }
 
-std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities) {
+std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities,
+                                DxfTextEncoding encoding) {
+    const bool central_european = encoding == DxfTextEncoding::Windows1250;
+    const std::string one_line_title = line_breaks_to_blanks(title);
     // clang-format off
     const std::vector<std::string> head = {
         "0", "SECTION",
         "2", "HEADER",
         "9", "$ACADVER",     "1",  "AC1009",
         "9", "$INSUNITS",    "70", "4",
-        "9", "$DWGCODEPAGE", "3",  "ANSI_1252",
-        "9", "$LASTSAVEDBY", "1",  line_breaks_to_blanks(title),
+        "9", "$DWGCODEPAGE", "3",  central_european ? "ANSI_1250" : "ANSI_1252",
+        "9", "$LASTSAVEDBY", "1",  central_european ? to_windows_1250_dropping_others(one_line_title)
+                                                    : one_line_title,
         "0", "ENDSEC",
         "0", "SECTION", "2", "TABLES", "0", "ENDSEC",
         "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",

@@ -48,9 +48,22 @@ void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
 // y is scaled by the same factor and not shifted.
 std::vector<Point> _scale_outline_to_chord(const std::vector<Point> &outline, double chord_mm);
 
-// A TEXT entity, left-aligned on its baseline at (x, y). Line breaks in the text become blanks
-// and characters outside ASCII are dropped.
-DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer);
+// How the texts of a file are written. Plain ASCII files keep the code page 1252 header, so
+// they are the same bytes as ever; a file whose names hold Central European letters is written
+// in code page 1250, which CAD programs decode into those letters.
+enum class DxfTextEncoding {
+    Ascii,       // labels lose every character outside ASCII; the title is written as it is
+    Windows1250, // labels and title in code page 1250; characters it lacks are dropped
+};
+
+// Windows1250 when any of the file's texts (title, names) holds a character outside ASCII that
+// the code page can write, Ascii otherwise.
+DxfTextEncoding _choose_dxf_text_encoding(const std::vector<std::string> &texts);
+
+// A TEXT entity, left-aligned on its baseline at (x, y). Line breaks in the text become blanks;
+// characters outside ASCII are written or dropped as the encoding says.
+DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer,
+                    DxfTextEncoding encoding = DxfTextEncoding::Ascii);
 
 // A LINE from one point to the other.
 DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer);
@@ -59,7 +72,9 @@ DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer
 DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer);
 
 // The whole file: header, empty TABLES and BLOCKS, the entities, the trailer; every line ends
-// with the native line ending. Line breaks in the title become blanks.
-std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities);
+// with the native line ending. Line breaks in the title become blanks. The header names the
+// code page of the encoding, and the title is written in it.
+std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities,
+                                DxfTextEncoding encoding = DxfTextEncoding::Ascii);
 
 } // namespace velmora

@@ -22,24 +22,33 @@ DxfEntity sheet_outline(const SheetLayout &layout) {
 }
 
 // The DXF writer's text starts at its insertion point; the label is centred on its own.
-DxfEntity label_entity(const LabelPlacement &label) {
+DxfEntity label_entity(const LabelPlacement &label, DxfTextEncoding encoding) {
     const double half_width =
         helvetica_width_em(label.text) * kDxfLabelStyle.width_factor * label.em_mm / 2.0;
     return _dxf_text(label.baseline_centre.x - half_width, label.baseline_centre.y, label.em_mm, label.text,
-                     kLabelLayer);
+                     kLabelLayer, encoding);
 }
 
 } // namespace
 
 std::string compose_sheet_dxf(const SheetLayout &layout, std::size_t sheet, const std::string &title,
                               bool ribs_cut_with_features) {
+    const std::vector<SheetRib> &ribs = layout.sheets.at(sheet);
+    std::vector<LabelPlacement> labels;
+    std::vector<std::string> texts{title};
+    for (const SheetRib &rib : ribs) {
+        labels.push_back(rib_label(rib, kDxfLabelStyle));
+        texts.push_back(labels.back().text);
+    }
+    const DxfTextEncoding encoding = _choose_dxf_text_encoding(texts);
     std::vector<DxfEntity> entities{sheet_outline(layout)};
-    for (const SheetRib &rib : layout.sheets.at(sheet)) {
-        entities.push_back(label_entity(rib_label(rib, kDxfLabelStyle)));
+    for (std::size_t i = 0; i < ribs.size(); ++i) {
+        const SheetRib &rib = ribs[i];
+        entities.push_back(label_entity(labels[i], encoding));
         entities.push_back(
             _dxf_polyline_closed(rib.outline, ribs_cut_with_features ? kRibLayer : kOutlineLayer));
     }
-    return _build_dxf_document(title, entities);
+    return _build_dxf_document(title, entities, encoding);
 }
 
 std::vector<std::filesystem::path> generate_nested_dxf(const std::filesystem::path &dxf_path,

@@ -277,23 +277,75 @@ TEST(DxfTemplate, ScalesEachOutlineToItsChordFromItsOwnExtent) {
     }
 }
 
-TEST(DxfTemplate, LabelDropsLineBreaksAndNonAsciiWhileTheTitleKeepsUtf8) {
+TEST(DxfTemplate, LabelAndTitleLoseLineBreaks) {
     test::TempDir dir;
     const auto file = dir / "names.dxf";
-    const std::string name = "\xC5\xBB"
-                             "agiel \xC4\x85\xC3\xA9\nX\r\nY"; // "Żagiel ąé" LF "X" CR LF "Y"
-    generate_airfoil_template_dxf(file, name, kUpper, kLower, 123.456);
+    generate_airfoil_template_dxf(file, "Wing\nX\r\nY", kUpper, kLower, 123.456);
 
     const ScannedDxf dxf = scan_dxf(test::read_file(file));
-    // Line breaks in the title would break the code/value pairing; they become blanks.
-    EXPECT_EQ(header_value(dxf, "$LASTSAVEDBY"), "\xC5\xBB"
-                                                 "agiel \xC4\x85\xC3\xA9 X  Y - template");
+    // A raw line break would break the code/value pairing; each becomes a blank.
+    EXPECT_EQ(header_value(dxf, "$LASTSAVEDBY"), "Wing X  Y - template");
     ASSERT_FALSE(dxf.entities.empty());
-    EXPECT_EQ(value_of(dxf.entities.front(), 1), "1: agiel  X  Y | Chord 123.46 mm");
+    EXPECT_EQ(value_of(dxf.entities.front(), 1), "1: Wing X  Y | Chord 123.46 mm");
+}
 
-    const auto seen = describe_with_ezdxf(file);
-    EXPECT_THAT(seen, ::testing::Contains("POLYLINE AIRFOIL closed True vertices 5"));
-    EXPECT_THAT(seen, ::testing::Not(::testing::Contains(::testing::HasSubstr("audit error"))));
+struct CodePageCase {
+    const char *what;
+    std::string name;
+    std::string code_page;         // as written in the header
+    std::string first_label_bytes; // as written in the file
+    std::vector<std::string> seen; // code page, title and labels as ezdxf decodes them
+};
+
+// Names with Central European letters are written in code page 1250, which CAD programs decode;
+// letters the code page lacks are dropped. Without any such letter the file is written as ever.
+TEST(DxfTemplate, CentralEuropeanLettersAreWrittenInCodePage1250) {
+    const std::vector<CodePageCase> cases = {
+        {"Polish name",
+         "Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ",
+         "ANSI_1250",
+         "1: \xA3\xF3"
+         "d\x9F \xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF \xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF | Chord 100.00 mm",
+         {"codepage ANSI_1250", "title Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ - series",
+          "text 1: Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ | Chord 100.00 mm",
+          "text 2: Łódź ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ | Chord 50.00 mm"}},
+        {"letters the code page lacks are dropped, in the title too",
+         "Żuraw 翼ñ éü",
+         "ANSI_1250",
+         "1: \xAFuraw  \xE9\xFC | Chord 100.00 mm",
+         {"codepage ANSI_1250", "title Żuraw  éü - series", "text 1: Żuraw  éü | Chord 100.00 mm",
+          "text 2: Żuraw  éü | Chord 50.00 mm"}},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "cp.dxf";
+        generate_airfoil_series_dxf(file, c.name, kUpper, kLower, {100.0, 50.0});
+        const ScannedDxf dxf = scan_dxf(test::read_file(file));
+        EXPECT_EQ(header_value(dxf, "$DWGCODEPAGE"), c.code_page);
+        ASSERT_FALSE(dxf.entities.empty());
+        EXPECT_EQ(value_of(dxf.entities.front(), 1), c.first_label_bytes);
+        const auto seen = test::run_program(
+            {"/usr/bin/python3", test::data_path("dxf/describe_dxf.py").string(), "--texts", file.string()});
+        EXPECT_EQ(seen.exit_code, 0);
+        std::vector<std::string> lines;
+        std::istringstream in(seen.output);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        EXPECT_THAT(lines, ElementsAreArray(c.seen));
+    }
+}
+
+TEST(DxfTemplate, NamesWithoutCentralEuropeanLettersKeepTheirFileAsBefore) {
+    test::TempDir dir;
+    const auto file = dir / "far.dxf";
+    const std::string name = "翼 à"; // neither letter is in code page 1250
+    generate_airfoil_template_dxf(file, name, kUpper, kLower, 100.0);
+    const ScannedDxf dxf = scan_dxf(test::read_file(file));
+    EXPECT_EQ(header_value(dxf, "$DWGCODEPAGE"), "ANSI_1252");
+    EXPECT_EQ(header_value(dxf, "$LASTSAVEDBY"), name + " - template");
+    EXPECT_EQ(value_of(dxf.entities.front(), 1), "1:   | Chord 100.00 mm");
 }
 
 TEST(DxfTemplate, TitleOfTheVariantsEntryPointDefaultsAndLosesLineBreaks) {

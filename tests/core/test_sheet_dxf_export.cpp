@@ -130,3 +130,18 @@ TEST(SheetDxf, RibsCutWithFeaturesGoOnTheirOwnLayerAndSheetsAreNumbered) {
     EXPECT_EQ(ribs, 8u);
     EXPECT_THAT(test::read_file(files[0]), HasSubstr("t | arkusz 1/" + std::to_string(files.size())));
 }
+
+TEST(SheetDxf, PolishNamesAreWrittenInTheirCodePageAndReadBack) {
+    test::TempDir dir;
+    std::vector<TemplateVariant> variants = panel(2, 200.0, 150.0);
+    for (TemplateVariant &variant : variants) {
+        variant.name = "Żebro łączące";
+    }
+    const auto files = generate_nested_dxf(dir / "pl.dxf", variants, "Skrzydło - series");
+    ASSERT_EQ(files.size(), 1u);
+    const auto seen = test::run_program(
+        {"/usr/bin/python3", test::data_path("dxf/describe_dxf.py").string(), "--texts", files[0].string()});
+    EXPECT_EQ(seen.exit_code, 0);
+    EXPECT_THAT(seen.output, HasSubstr("codepage ANSI_1250\ntitle Skrzydło - series\n"));
+    EXPECT_THAT(seen.output, HasSubstr("text #1 Żebro łączące | 200.00 mm\n"));
+}

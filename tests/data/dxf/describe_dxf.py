@@ -1,8 +1,18 @@
 # Describes a DXF file as a real reader sees it, one fact per line, for the DXF writer's tests.
 # Usage: /usr/bin/python3 describe_dxf.py FILE
+#        /usr/bin/python3 describe_dxf.py --texts FILE   (code page, title and labels only)
 import sys
 
 import ezdxf
+
+sys.stdout.reconfigure(encoding="utf-8")
+if sys.argv[1] == "--texts":
+    doc = ezdxf.readfile(sys.argv[2])
+    print("codepage", doc.header.get("$DWGCODEPAGE"))
+    print("title", doc.header.get("$LASTSAVEDBY"))
+    for entity in doc.modelspace().query("TEXT"):
+        print("text", entity.dxf.text)
+    sys.exit(0)
 
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
