@@ -108,8 +108,9 @@ PdfDocument::PdfDocument(const std::string &title) : library_(std::make_unique<L
 
 PdfDocument::~PdfDocument() = default;
 
-void PdfDocument::set_title(const std::string &title) {
+void PdfDocument::set_title(const std::string &multi_line_title) {
     Library &lib = *library_;
+    const std::string title = line_breaks_to_spaces(multi_line_title);
     if (is_printable_ascii(title)) {
         HPDF_SetInfoAttr(lib.doc, HPDF_INFO_TITLE, title.c_str());
         throw_if_failed();
@@ -218,7 +219,7 @@ void PdfDocument::stroke_closed_polyline(const std::vector<Point> &points) {
 
 std::string PdfDocument::encode_for_font(const std::string &text) const {
     std::string bytes;
-    for (char32_t code_point : decode_utf8_to_code_points(text)) {
+    for (char32_t code_point : decode_utf8_to_code_points(line_breaks_to_spaces(text))) {
         if (code_point >= 0x20 && code_point <= 0x7E) {
             bytes.push_back(static_cast<char>(code_point));
         } else if (code_point < encoding_.size() && encoding_[code_point] != 0) {
@@ -243,6 +244,15 @@ void PdfDocument::draw_text(const std::string &text, double x, double y, double 
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(start_x), static_cast<HPDF_REAL>(y), encoded.c_str());
     HPDF_Page_EndText(page);
     throw_if_failed();
+}
+
+double PdfDocument::text_width(const std::string &text, double size_pt) const {
+    const std::string encoded = encode_for_font(text);
+    const HPDF_TextWidth width =
+        HPDF_Font_TextWidth(library_->font, reinterpret_cast<const HPDF_BYTE *>(encoded.data()),
+                            static_cast<HPDF_UINT>(encoded.size()));
+    // Glyph widths are in thousandths of the font size.
+    return static_cast<double>(width.width) * size_pt / 1000.0;
 }
 
 std::string PdfDocument::to_bytes() {

@@ -34,8 +34,8 @@ enum class TextAlign { Left, Right, Centre };
 
 class PdfDocument {
 public:
-    // Begins a document with the title (UTF-8) in its information dictionary. It has no page
-    // until add_page is called.
+    // Begins a document with the title (UTF-8) in its information dictionary, its line breaks
+    // written as blanks. It has no page until add_page is called.
     explicit PdfDocument(const std::string &title);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
@@ -60,8 +60,12 @@ public:
     // Helvetica at `size_pt` in the fill colour, with its baseline at `y`. Left-aligned text
     // starts at x, right-aligned text ends at x, centred text is centred on x, measured with
     // Helvetica's standard widths. Letters outside ASCII are shown when the Central European
-    // single-byte encoding holds them (all Polish letters do); any other character shows "?".
+    // single-byte encoding holds them (all Polish letters do); a line break shows as a blank,
+    // and any other character as "?".
     void draw_text(const std::string &text, double x, double y, double size_pt, TextAlign align);
+
+    // The width in points that draw_text gives the text at that size.
+    double text_width(const std::string &text, double size_pt) const;
 
     // The complete PDF file.
     std::string to_bytes();

@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "rib_settings.h"
 #include "text/numbers.h"
+#include "text/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,11 @@ constexpr double kRibOutlineWidth = 0.4;
 // The rib follows the smooth curve that is drawn, through points no farther than this from it.
 constexpr double kCurveToleranceMm = 0.002;
 constexpr double kLabelFontSize = 9.0;
+constexpr double kSmallestLabelFontSize = 6.0;
+constexpr double kLabelFontSizeStep = 0.1;
 constexpr double kRulerFontSize = 8.0;
+const double kLabelGapBeforeRuler = mm_to_pt(1.0);
+constexpr const char *kShortenedMark = "...";
 
 struct SlotSize {
     double width;
@@ -132,18 +137,53 @@ void set_fill(PdfDocument &doc, Grey grey) {
     doc.set_fill_rgb(grey.level, grey.level, grey.level);
 }
 
-std::string slot_label(const std::string &name, double label_chord_mm, std::optional<std::size_t> index_label,
-                       const RibFeatures &rib) {
-    std::string label;
+// "#{index} | Profil: {name} | Cieciwa: {chord} mm", with the rib's features after it when
+// there are any.
+SlotLabelParts slot_label_parts(const std::string &name, double label_chord_mm,
+                                std::optional<std::size_t> index_label, const RibFeatures &rib) {
+    SlotLabelParts parts;
     if (index_label) {
-        label.append("#").append(std::to_string(*index_label)).append(" | ");
+        parts.before_name.append("#").append(std::to_string(*index_label)).append(" | ");
     }
-    label.append("Profil: ").append(name).append(" | Cieciwa: ").append(format_fixed(label_chord_mm, 2));
-    label.append(" mm");
+    parts.before_name.append("Profil: ");
+    parts.name = name;
+    parts.chord = " | Cieciwa: " + format_fixed(label_chord_mm, 2) + " mm";
     if (has_rib_features(rib)) {
-        label.append(" | zebro: ").append(rib_features_summary(rib));
+        parts.extra.append(" | zebro: ").append(rib_features_summary(rib));
     }
-    return label;
+    return parts;
+}
+
+// The byte offsets at which a letter of the UTF-8 text begins, and its end.
+std::vector<std::size_t> letter_boundaries(const std::string &text) {
+    std::vector<std::size_t> boundaries;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) { // not a UTF-8 continuation byte
+            boundaries.push_back(at);
+        }
+    }
+    boundaries.push_back(text.size());
+    return boundaries;
+}
+
+// The longest start of `text` (whole letters, trailing blanks dropped) followed by "..." for
+// which `fits` holds; "..." alone when no letter fits. The width grows with every letter, so a
+// bisection finds it.
+template <typename Fits> std::string shortened_to_fit(const std::string &text, const Fits &fits) {
+    const std::vector<std::size_t> boundaries = letter_boundaries(text);
+    const auto shortened = [&](std::size_t letters) {
+        std::string start = text.substr(0, boundaries[letters]);
+        while (!start.empty() && start.back() == ' ') {
+            start.pop_back();
+        }
+        return start + kShortenedMark;
+    };
+    std::size_t low = 0, high = boundaries.size() - 1; // the whole text does not fit
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        (fits(shortened(middle)) ? low : high) = middle;
+    }
+    return shortened(low);
 }
 
 // The uniform Catmull-Rom spline through the points as Bezier segments, one per join; a
@@ -157,9 +197,14 @@ std::vector<CubicSegment> smooth_curve_segments(const std::vector<Point> &points
         const Point &from = points[i];
         const Point &to = points[i + 1];
         const Point &after = points[i + 2 < n ? i + 2 : n - 1];
-        segments.push_back({{from.x + (to.x - before.x) / 6.0, from.y + (to.y - before.y) / 6.0},
-                            {to.x - (after.x - from.x) / 6.0, to.y - (after.y - from.y) / 6.0},
-                            to});
+        // Each control point's x stays within its segment's x span, so that no segment runs
+        // past its end points in x (see _draw_smooth_curve_through_points).
+        const double low_x = std::min(from.x, to.x);
+        const double high_x = std::max(from.x, to.x);
+        segments.push_back(
+            {{std::clamp(from.x + (to.x - before.x) / 6.0, low_x, high_x), from.y + (to.y - before.y) / 6.0},
+             {std::clamp(to.x - (after.x - from.x) / 6.0, low_x, high_x), to.y - (after.y - from.y) / 6.0},
+             to});
     }
     return segments;
 }
@@ -210,16 +255,23 @@ std::vector<Point> rib_on_page(const std::vector<Point> &upper, const std::vecto
 
 // The ruler is drawn 100 mm x chord / display chord long but still reads "100 mm": a printer
 // that scales the page by the calibrated amount then prints it exactly 100 mm long.
-void draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display_chord_mm, double slot_x,
-                double slot_width, double ruler_y) {
+double calibrated_ruler_length(double chord_mm, std::optional<double> display_chord_mm) {
     const double ratio = display_chord_mm && *display_chord_mm > 0.0 ? chord_mm / *display_chord_mm : 1.0;
-    const double length = mm_to_pt(100.0 * ratio);
-    // The ruler's left end must stay inside the content pad; compared as lengths so that a
-    // ruler exactly as long as the slot allows is not lost to rounding.
+    return mm_to_pt(100.0 * ratio);
+}
+
+// Where a slot's ruler goes: its right end at the content pad, or nowhere when it is longer than
+// the slot allows.
+std::optional<double> slot_ruler_left_x(double length, double slot_x, double slot_width) {
+    // Compared as lengths so that a ruler exactly as long as the slot allows is not lost to
+    // rounding.
     if (!(length <= slot_width - 2.0 * kContentPad)) {
-        return;
+        return std::nullopt;
     }
-    const double ruler_x = slot_x + slot_width - kContentPad - length;
+    return slot_x + slot_width - kContentPad - length;
+}
+
+void draw_ruler(PdfDocument &doc, double ruler_x, double length, double ruler_y) {
     set_stroke(doc, kRulerGrey, kRulerWidth);
     doc.stroke_segment({ruler_x, ruler_y}, {ruler_x + length, ruler_y});
     for (double tick_x : {ruler_x, ruler_x + length}) {
@@ -246,6 +298,12 @@ std::vector<Point> rib_in_slot(const std::vector<Point> &upper, const std::vecto
         const std::string member = index_label ? "Profil #" + std::to_string(*index_label) + ": " : "";
         throw PdfGenerationError(member + error.what());
     }
+}
+
+// The leftmost x that the ruler's ticks or text reach.
+double ruler_left_edge(const PdfDocument &doc, double ruler_x, double length) {
+    const double text_left = ruler_x + length - doc.text_width("100 mm", kRulerFontSize);
+    return std::min(ruler_x - kRulerWidth / 2.0, text_left);
 }
 
 void draw_variant_on_page(PdfDocument &doc, const TemplateVariant &variant, double slot_x, double slot_y,
@@ -315,6 +373,38 @@ void validate_variants(const std::vector<TemplateVariant> &variants,
 
 } // namespace
 
+FittedLabel _fit_label(const PdfDocument &doc, const SlotLabelParts &parts, double max_width_pt) {
+    const std::string name = line_breaks_to_spaces(parts.name);
+    const std::string whole = parts.before_name + name + parts.chord + parts.extra;
+    const double whole_width = doc.text_width(whole, kLabelFontSize);
+    if (whole_width <= max_width_pt) {
+        return {whole, kLabelFontSize};
+    }
+    // The largest size in steps of 0.1 pt at which the whole label fits; widths grow in
+    // proportion to the size. The step is taken back once more if rounding still overflows.
+    double size =
+        std::floor(kLabelFontSize * max_width_pt / whole_width / kLabelFontSizeStep) * kLabelFontSizeStep;
+    if (size >= kSmallestLabelFontSize && doc.text_width(whole, size) > max_width_pt) {
+        size -= kLabelFontSizeStep;
+    }
+    if (size >= kSmallestLabelFontSize) {
+        return {whole, size};
+    }
+    const auto fits = [&](const std::string &text) {
+        return doc.text_width(text, kSmallestLabelFontSize) <= max_width_pt;
+    };
+    const std::string short_name = shortened_to_fit(name, [&](const std::string &candidate) {
+        return fits(parts.before_name + candidate + parts.chord + parts.extra);
+    });
+    std::string label = parts.before_name + short_name + parts.chord + parts.extra;
+    if (!fits(label) && !parts.extra.empty()) {
+        const std::string head = parts.before_name + short_name + parts.chord;
+        label = head + shortened_to_fit(parts.extra,
+                                        [&](const std::string &candidate) { return fits(head + candidate); });
+    }
+    return {label, kSmallestLabelFontSize};
+}
+
 bool _profile_fits_slot(const std::vector<Point> &upper, const std::vector<Point> &lower, double chord_mm,
                         double slot_width, double slot_height) {
     const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
@@ -364,12 +454,21 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
     set_stroke(doc, kFrameGrey, kFrameWidth);
     doc.stroke_rectangle(slot_x, slot_y, slot_width, slot_height);
 
+    // The label ends a little before the ruler, or at the content pad when the slot has none.
+    const double ruler_length = calibrated_ruler_length(chord_mm, display_chord_mm);
+    const std::optional<double> ruler_x = slot_ruler_left_x(ruler_length, slot_x, slot_width);
+    const double label_x = slot_x + kContentPad;
+    const double label_end = ruler_x ? ruler_left_edge(doc, *ruler_x, ruler_length) - kLabelGapBeforeRuler
+                                     : slot_x + slot_width - kContentPad;
+    const FittedLabel label =
+        _fit_label(doc, slot_label_parts(name, display_chord_mm.value_or(chord_mm), index_label, rib),
+                   label_end - label_x);
     set_fill(doc, kTextGrey);
-    const double label_chord = display_chord_mm.value_or(chord_mm);
-    doc.draw_text(slot_label(name, label_chord, index_label, rib), slot_x + kContentPad, baseline_y,
-                  kLabelFontSize, TextAlign::Left);
+    doc.draw_text(label.text, label_x, baseline_y, label.size_pt, TextAlign::Left);
 
-    draw_ruler(doc, chord_mm, display_chord_mm, slot_x, slot_width, baseline_y);
+    if (ruler_x) {
+        draw_ruler(doc, *ruler_x, ruler_length, baseline_y);
+    }
 
     const double zero_y = origin_y + (0.0 - extent.min_y) * extent.scale;
     set_stroke(doc, kZeroAxisGrey, kZeroAxisWidth);
@@ -495,7 +594,10 @@ void generate_pdf_calibration_template(const std::filesystem::path &pdf_path, do
 
 void _draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> display_chord_mm, double slot_x,
                  double slot_width, double ruler_y) {
-    draw_ruler(doc, chord_mm, display_chord_mm, slot_x, slot_width, ruler_y);
+    const double length = calibrated_ruler_length(chord_mm, display_chord_mm);
+    if (const std::optional<double> ruler_x = slot_ruler_left_x(length, slot_x, slot_width)) {
+        draw_ruler(doc, *ruler_x, length, ruler_y);
+    }
 }
 
 } // namespace velmora

@@ -53,6 +53,28 @@ std::size_t generate_airfoil_variants_series_pdf(const std::filesystem::path &pd
 void generate_pdf_calibration_template(const std::filesystem::path &pdf_path,
                                        double target_length_mm = 100.0);
 
+// A slot's label in its parts: "{before_name}{name}{chord}{extra}", where `chord` is the text
+// that names the chord and `extra` what follows it (the rib's features).
+struct SlotLabelParts {
+    std::string before_name;
+    std::string name;
+    std::string chord;
+    std::string extra;
+};
+
+// A label as drawn: its text and its font size.
+struct FittedLabel {
+    std::string text;
+    double size_pt = 0.0;
+};
+
+// The label at 9 pt when it is at most `max_width_pt` wide. A longer label is set at the
+// largest size down to 6 pt (in steps of 0.1 pt) at which it fits; where even 6 pt is too wide,
+// the name is cut after whole letters and ends in "...", and when no letter of the name is left
+// the extra text is cut the same way. The text before the name and the chord stay whole. Line
+// breaks in the name are blanks.
+FittedLabel _fit_label(const PdfDocument &doc, const SlotLabelParts &parts, double max_width_pt);
+
 // True when the profile drawn at `chord_mm` fits the drawing area of a slot of that size (in
 // points). The slot drawing uses the same arithmetic, so a profile that fits is always drawn.
 bool _profile_fits_slot(const std::vector<Point> &upper, const std::vector<Point> &lower, double chord_mm,
@@ -73,7 +95,10 @@ void _draw_ruler(PdfDocument &doc, double chord_mm, std::optional<double> displa
                  double slot_width, double ruler_y);
 
 // Strokes a smooth curve (a uniform Catmull-Rom spline as Bezier segments) through the page
-// points, and closes an open end with a straight segment.
+// points, and closes an open end with a straight segment. Each control point's x is kept within
+// its segment's x span, so no segment runs past its end points in x: where points are unevenly
+// spaced (at a leading edge) the spline alone would run ahead of the extreme point, and the
+// drawn chord would be longer than asked.
 void _draw_smooth_curve_through_points(PdfDocument &doc, const std::vector<Point> &points);
 
 } // namespace velmora

@@ -168,6 +168,26 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
+std::string line_breaks_to_spaces(std::string_view text) {
+    std::string one_line;
+    one_line.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const Decoded decoded = decode_at(text, at);
+        if (!decoded.valid || !is_line_break(decoded.code_point)) {
+            one_line.append(text.substr(at, decoded.length));
+            at += decoded.length;
+            continue;
+        }
+        one_line.push_back(' ');
+        at += decoded.length;
+        if (decoded.code_point == U'\r' && at < text.size() && text[at] == '\n') {
+            ++at;
+        }
+    }
+    return one_line;
+}
+
 std::string_view trim_unicode(std::string_view text) {
     std::size_t begin = 0;
     std::size_t length = 0;

@@ -33,6 +33,10 @@ bool is_line_break(char32_t c);
 // not make an extra empty line; an empty text has no lines. The views point into `text`.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// Each line break (CR LF counts as one) becomes one blank; every other byte stays as it is.
+// For texts that must stay on one line, such as a label or a document title.
+std::string line_breaks_to_spaces(std::string_view text);
+
 // Removes Unicode white space at both ends.
 std::string_view trim_unicode(std::string_view text);
 

@@ -1,6 +1,8 @@
 #include "pdf_export.h"
 
+#include "dat_io.h"
 #include "file_io.h"
+#include "profile_normalization.h"
 #include "test_support.h"
 
 #include <gmock/gmock.h>
@@ -124,15 +126,27 @@ std::vector<std::string> page_layout(const std::filesystem::path &pdf) {
     return pages;
 }
 
-// The uncompressed content stream of a page.
-std::string page_content(const std::filesystem::path &pdf, int page) {
+// The uncompressed content streams of every page, in page order.
+std::vector<std::string> page_contents(const std::filesystem::path &pdf) {
     const std::filesystem::path qdf = pdf.string() + ".qdf";
     run_output({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
     const std::string file = test::read_file(qdf);
-    const std::size_t marker = file.find("%% Contents for page " + std::to_string(page) + "\n");
-    EXPECT_NE(marker, std::string::npos);
-    const std::size_t begin = file.find("stream\n", marker) + 7;
-    return file.substr(begin, file.find("endstream", begin) - begin);
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        const std::size_t marker = file.find("%% Contents for page " + std::to_string(page) + "\n");
+        if (marker == std::string::npos) {
+            return pages;
+        }
+        const std::size_t begin = file.find("stream\n", marker) + 7;
+        pages.push_back(file.substr(begin, file.find("endstream", begin) - begin));
+    }
+}
+
+// The uncompressed content stream of a page.
+std::string page_content(const std::filesystem::path &pdf, int page) {
+    const std::vector<std::string> pages = page_contents(pdf);
+    EXPECT_LE(page, static_cast<int>(pages.size()));
+    return page <= static_cast<int>(pages.size()) ? pages[page - 1] : std::string();
 }
 
 // The content's lines that end with one of the operators, in order.
@@ -345,6 +359,91 @@ TEST_F(PdfExport, LabelsShowTheDisplayChordAndTheRulerText) {
     generate_airfoil_template_pdf(pdf, "P12", profile.upper, profile.lower, 103.092784);
     EXPECT_THAT(page_text(pdf, 1), HasSubstr("Profil: P12 | Cieciwa: 103.09 mm"));
     EXPECT_THAT(page_text(pdf, 1), Not(HasSubstr("#")));
+}
+
+// --- Labels fit their slot ---
+
+struct LabelFitCase {
+    const char *what;
+    std::string name;
+    double label_size;   // 9 pt when the label fits as it is
+    bool name_shortened; // ends in "..." before the chord
+};
+
+// Label and ruler share a baseline: a label longer than the space before the ruler is set
+// smaller, down to 6 pt, and then its name is shortened; the chord always stays whole.
+TEST_F(PdfExport, LabelNeverRunsUnderTheRulerNorOutOfItsSlot) {
+    const std::string name_40 = "Clark Y 11.7 % root rib, left wing panel";
+    const std::string name_120 = "Eppler E387 low Reynolds number profile for the tip rib of the second wing "
+                                 "panel, smoothed in 2024 for the F3J glider #2";
+    ASSERT_EQ(name_40.size(), 40u);
+    ASSERT_EQ(name_120.size(), 120u);
+    const std::vector<LabelFitCase> cases = {
+        {"short", "P12", 9.0, false},
+        {"40 characters", name_40, 7.0, false},
+        {"120 characters", name_120, 6.0, true},
+    };
+    // Portrait top slot: label from 15 mm, ruler from 12 + 186 - 3 - 100 = 95 mm.
+    const double label_left = 15 * kPt, ruler_left = 95 * kPt, slot_right = (12 + 186 - 3) * kPt;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        generate_airfoil_series_pdf(pdf, c.name, profile.upper, profile.lower, {150});
+        const std::string content = page_content(pdf, 1);
+        const auto fonts = operator_lines(content, {"Tf"});
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_NEAR(numbers_in(fonts[0]).at(0), c.label_size, 1e-9);
+
+        const std::vector<TextLine> texts = text_lines(pdf, 1);
+        const auto label = std::find_if(texts.begin(), texts.end(), [](const TextLine &t) {
+            return t.text.rfind("#1 | Profil: ", 0) == 0;
+        });
+        ASSERT_NE(label, texts.end());
+        EXPECT_NEAR(label->x_min, label_left, 0.5);
+        EXPECT_LT(label->x_max, ruler_left - 0.4) << "the label reaches the ruler's tick";
+        EXPECT_THAT(label->text, ::testing::EndsWith(" | Cieciwa: 150.00 mm"));
+        if (c.name_shortened) {
+            EXPECT_THAT(label->text, ::testing::StartsWith("#1 | Profil: Eppler E387 low"));
+            EXPECT_THAT(label->text, HasSubstr("... | Cieciwa: 150.00 mm"));
+            EXPECT_GT(label->x_max, ruler_left - 8 * kPt) << "no more of the name is cut than needed";
+        } else {
+            EXPECT_EQ(label->text, "#1 | Profil: " + c.name + " | Cieciwa: 150.00 mm");
+        }
+    }
+
+    // Without a ruler (the calibration makes it too long for the slot) the label may use the
+    // slot's whole width up to the content pad: the 120 characters fit there at a smaller size.
+    generate_airfoil_series_pdf(pdf, name_120, profile.upper, profile.lower, {150}, std::vector{150 / 1.81});
+    const std::vector<TextLine> texts = text_lines(pdf, 1);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front().text, "#1 | Profil: " + name_120 + " | Cieciwa: 82.87 mm");
+    EXPECT_GT(texts.front().x_max, ruler_left);
+    EXPECT_LT(texts.front().x_max, slot_right);
+
+    // The one-profile template has room for the 40 characters at 9 pt.
+    generate_airfoil_template_pdf(pdf, name_40, profile.upper, profile.lower, 150.0);
+    EXPECT_THAT(operator_lines(page_content(pdf, 1), {"Tf"}).at(0), "/F1 9 Tf");
+
+    // A rib's features follow the chord; when no letter of the name is left to take away, they
+    // are shortened too, and the chord still stays whole.
+    RibFeatures rib;
+    rib.top_sheeting = {1.5, 0, 30};
+    rib.bottom_sheeting = {1.0, 10, 90};
+    rib.spars = {{25, true, 5, 5, RibFace::Top}, {60, true, 4, 4, RibFace::Bottom}};
+    rib.le_stock_mm = 5;
+    rib.te_stock_mm = 8;
+    generate_airfoil_series_pdf(pdf, name_120, profile.upper, profile.lower, {150}, std::nullopt, rib);
+    const std::vector<TextLine> rib_texts = text_lines(pdf, 1);
+    ASSERT_FALSE(rib_texts.empty());
+    EXPECT_THAT(rib_texts.front().text,
+                ::testing::StartsWith("#1 | Profil: ... | Cieciwa: 150.00 mm | zebro: "));
+    EXPECT_THAT(rib_texts.front().text, ::testing::EndsWith("..."));
+    EXPECT_LT(rib_texts.front().x_max, ruler_left - 0.4);
+}
+
+TEST_F(PdfExport, LineBreaksInANameShowAsBlanksInLabelAndTitle) {
+    generate_airfoil_template_pdf(pdf, "Wing\r\nroot\nrib\rA", profile.upper, profile.lower, 150.0);
+    EXPECT_EQ(read_pdf_info(pdf).title, "Wing root rib A - template");
+    EXPECT_THAT(page_content(pdf, 1), HasSubstr("(Profil: Wing root rib A | Cieciwa: 150.00 mm) Tj"));
 }
 
 // --- Page layout of a series ---
@@ -685,6 +784,107 @@ TEST_F(PdfExport, FlatPlateLiesOnTheZeroLineHalfAMillimetreBelowTheMiddle) {
     EXPECT_NEAR(numbers_in(moves[3])[1], middle - 0.5 * kPt, 1e-3);
     EXPECT_NEAR(numbers_in(moves[4])[1], middle - 0.5 * kPt, 1e-3);
     EXPECT_NEAR(numbers_in(moves[4])[0], (10 + 3 + (271 - 100) / 2.0 + 100) * kPt, 1e-3);
+}
+
+// --- The drawn extent of published profiles ---
+
+// The x range of one cubic Bezier segment, from its end points and the roots of its derivative.
+void widen_by_cubic(double x0, double x1, double x2, double x3, double &low, double &high) {
+    const auto at = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
+    };
+    std::vector<double> ts = {0.0, 1.0};
+    const double a = -x0 + 3 * x1 - 3 * x2 + x3, b = 2 * (x0 - 2 * x1 + x2), c = x1 - x0;
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12) {
+            ts.push_back(-c / b);
+        }
+    } else if (const double d = b * b - 4 * a * c; d >= 0) {
+        ts.push_back((-b + std::sqrt(d)) / (2 * a));
+        ts.push_back((-b - std::sqrt(d)) / (2 * a));
+    }
+    for (double t : ts) {
+        if (t >= 0 && t <= 1) {
+            low = std::min(low, at(t));
+            high = std::max(high, at(t));
+        }
+    }
+}
+
+// The horizontal extent, in millimetres, of every outline drawn on a page (the paths stroked in
+// the outline's grey), in drawing order.
+std::vector<double> drawn_outline_extents_mm(const std::string &content) {
+    std::vector<double> extents;
+    bool in_outline = false;
+    double low = 0, high = 0, pen_x = 0;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string op = line.substr(line.find_last_of(' ') + 1);
+        const std::vector<double> v = numbers_in(line);
+        if (op == "RG") {
+            in_outline = line == "0.1 0.1 0.1 RG";
+            if (in_outline) {
+                extents.push_back(0);
+                low = 1e9, high = -1e9;
+            }
+        } else if (in_outline && (op == "m" || op == "l")) {
+            pen_x = v[0];
+            low = std::min(low, pen_x), high = std::max(high, pen_x);
+        } else if (in_outline && op == "c") {
+            widen_by_cubic(pen_x, v[0], v[2], v[4], low, high);
+            pen_x = v[4];
+        }
+        if (in_outline) {
+            extents.back() = (high - low) / kPt;
+        }
+    }
+    return extents;
+}
+
+// The spline through unevenly spaced points runs ahead of the extreme point unless its control
+// points are kept within their segments: the chord on paper would be longer than asked.
+TEST_F(PdfExport, DrawnOutlineOfEveryPublishedProfileSpansExactlyTheChordToDraw) {
+    const std::vector<double> template_chords = {10, 271};
+    const std::vector<double> series_chords = {10, 40, 90, 150, 180, 200, 230, 267};
+    for (const auto &entry : std::filesystem::directory_iterator(test::data_path("airfoils"))) {
+        if (entry.path().extension() != ".dat") {
+            continue;
+        }
+        const DatFileContent raw = import_dat_file(entry.path());
+        const auto [upper, lower] = _normalize_for_dat_standard(raw.upper, raw.lower);
+        for (const auto &[form, up, low] :
+             {std::tuple{"as read", raw.upper, raw.lower}, std::tuple{"as stored", upper, lower}}) {
+            SCOPED_TRACE(entry.path().filename().string() + ", " + form);
+            for (double chord : template_chords) {
+                generate_airfoil_template_pdf(pdf, "P", up, low, chord);
+                const std::vector<double> extents = drawn_outline_extents_mm(page_content(pdf, 1));
+                ASSERT_EQ(extents.size(), 1u);
+                EXPECT_NEAR(extents[0], chord, 0.001) << "template at " << chord << " mm";
+            }
+            generate_airfoil_series_pdf(pdf, "P", up, low, series_chords);
+            std::vector<double> slots;
+            for (const std::string &content : page_contents(pdf)) {
+                for (double extent : drawn_outline_extents_mm(content)) {
+                    slots.push_back(extent);
+                }
+            }
+            ASSERT_EQ(slots.size(), series_chords.size());
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                EXPECT_NEAR(slots[i], series_chords[i], 0.001) << "series slot " << i + 1;
+            }
+        }
+    }
+}
+
+TEST_F(PdfExport, SmoothCurveKeepsControlPointsWithinTheirSegmentsAndPassesThroughEveryPoint) {
+    // Unevenly spaced points around a leading edge at x = 0: the segment that ends there would
+    // have its control points at x = -6.67 and x = -3.33, ahead of the leading edge. Only x is
+    // bounded; every other control point and every point stay as the spline gives them.
+    EXPECT_THAT(curve_operators(pdf, {{100, 20}, {10, 5}, {0, 0}, {30, -8}, {90, -10}}),
+                ElementsAre("100 20 m", "85 17.5 26.66667 8.33333 10 5 c", "0 1.66667 0 2.16667 0 0 c",
+                            "3.33333 -2.16667 15 -6.33333 30 -8 c", "45 -9.66667 80 -9.66667 90 -10 c", "S",
+                            "90 -10 m", "100 20 l", "S"));
 }
 
 // --- Measured on rendered pages: what the builder gets on paper ---

@@ -33,3 +33,18 @@ TEST(Utf8, AcceptsWellFormedTextAndDecodesEveryBadByteAsReplacement) {
         EXPECT_TRUE(decode_utf8_to_code_points(c.bytes) == c.decoded);
     }
 }
+
+TEST(Utf8, EachLineBreakBecomesOneBlank) {
+    struct Case {
+        std::string text;
+        std::string one_line;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb", "a b"},        {"a\r\nb", "a b"},       {"a\rb", "a b"},
+        {"a\n\nb", "a  b"},     {"a\r\r\nb", "a  b"},    {"\u2028x\u0085\n", " x  "},
+        {"Łódź\tą", "Łódź\tą"}, {"Zl\xC5\n", "Zl\xC5 "}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(line_breaks_to_spaces(c.text), c.one_line) << c.text;
+    }
+}
