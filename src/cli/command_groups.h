@@ -13,7 +13,7 @@ class CliContext;
 // list, show, import, export, copy, rename, delete (library_commands.cpp)
 void add_library_commands(CLI::App &app, CliContext &context);
 
-// pdf, dxf, blend (template_commands.cpp)
+// pdf, dxf, svg, blend (template_commands.cpp)
 void add_template_commands(CLI::App &app, CliContext &context);
 
 // calibration-page, calibrate (calibration_commands.cpp)

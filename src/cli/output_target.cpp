@@ -64,29 +64,66 @@ private:
 OutputTarget::OutputTarget(std::string argument, bool force)
     : argument_(std::move(argument)), force_(force) {}
 
-void OutputTarget::check_before_work() const {
+void OutputTarget::check_name() const {
     if (argument_.empty()) {
         throw UsageError("the output file name is empty (use - for standard output)");
     }
-    if (is_standard_output()) {
-        return;
-    }
-    const std::filesystem::path file(argument_);
+}
+
+void OutputTarget::check_file(const std::filesystem::path &file) const {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (std::filesystem::is_directory(status)) {
-        throw CommandError(argument_ + " is a folder, not a file");
+        throw CommandError(file.string() + " is a folder, not a file");
     }
     if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) && !force_) {
-        throw CommandError(argument_ + " exists (use --force to replace it)");
+        throw CommandError(file.string() + " exists (use --force to replace it)");
     }
-    const auto folder = folder_of(file);
+}
+
+void OutputTarget::check_folder() const {
+    const auto folder = folder_of(std::filesystem::path(argument_));
+    std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         throw CommandError("the folder " + folder.string() + " does not exist");
     }
     if (!folder_is_writable(folder)) {
         throw CommandError("the folder " + folder.string() + " cannot be written");
     }
+}
+
+void OutputTarget::check_before_work() const {
+    check_name();
+    if (is_standard_output()) {
+        return;
+    }
+    check_file(argument_);
+    check_folder();
+}
+
+void OutputTarget::check_sheets_before_work() const {
+    check_name();
+    if (is_standard_output()) {
+        throw UsageError("the sheets go to files (FILE for one sheet, FILE_1 ... FILE_n for more), not to "
+                         "standard output");
+    }
+    if (std::filesystem::is_directory(std::filesystem::path(argument_))) {
+        throw CommandError(argument_ + " is a folder, not a file");
+    }
+    check_folder();
+}
+
+void OutputTarget::write_sheets(
+    std::ostream &out, const SheetLayout &layout, const std::string &title,
+    const std::function<std::string(std::size_t sheet, const std::string &title)> &compose) const {
+    const std::filesystem::path path(argument_);
+    for (const auto &file : sheet_file_paths(path, layout.sheets.size())) {
+        check_file(file);
+    }
+    for (const auto &file : write_sheet_files(path, layout, title, compose)) {
+        out << file.string() << '\n';
+    }
+    out << "arkusze: " << layout.sheets.size() << std::endl;
 }
 
 void OutputTarget::write(std::ostream &out,

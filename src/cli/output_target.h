@@ -4,6 +4,8 @@
 // that would replace a file without --force, or write into a folder that is not there, stops
 // before it reads the library.
 
+#include "sheet_layout.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -24,9 +26,25 @@ public:
     // folder whose bytes then go to `out`; nothing reaches `out` when `write` throws.
     void write(std::ostream &out, const std::function<void(const std::filesystem::path &)> &write) const;
 
+    // For a job of one file per sheet, which standard output cannot take (UsageError): the
+    // checks of check_before_work but the file's own, since the files are known only once the
+    // sheets are laid out.
+    void check_sheets_before_work() const;
+
+    // Writes one file per sheet (the file named for one sheet, stem_1.ext ... stem_n.ext beside
+    // it for more) and prints each file written and a last line "arkusze: n". An existing file
+    // without --force throws CommandError before the first file is written.
+    void write_sheets(
+        std::ostream &out, const SheetLayout &layout, const std::string &title,
+        const std::function<std::string(std::size_t sheet, const std::string &title)> &compose) const;
+
     bool is_standard_output() const { return argument_ == "-"; }
 
 private:
+    void check_name() const;
+    void check_file(const std::filesystem::path &file) const;
+    void check_folder() const;
+
     std::string argument_;
     bool force_ = false;
 };

@@ -1,13 +1,20 @@
 // Templates on the command line: one profile at one chord, at a list of chords or at a linear
-// series of chords, and the two-profile blend, as PDF or DXF. Every document is built by the
-// same core functions as the window's commands (template_jobs.h), so both make the same files;
-// the PDF chords pass through the print calibration, the DXF chords are drawn as typed.
+// series of chords, and the two-profile blend, as PDF, DXF or SVG, with or without the rib's
+// features. Every document is built by the same core functions as the window's commands
+// (template_jobs.h and the writers), so both make the same files; the PDF chords pass through
+// the print calibration, the DXF and SVG chords are drawn as typed. A series can also be laid out
+// on sheets for machines (SVG, always; DXF with --nest), one file per sheet, or packed onto pages
+// of paper (PDF with --compact).
 #include "cli/cli_context.h"
 #include "cli/command_groups.h"
 #include "cli/number_arguments.h"
 #include "cli/output_target.h"
+#include "cli/template_options.h"
+#include "compact_pdf_export.h"
 #include "dxf_export.h"
 #include "pdf_export.h"
+#include "sheet_dxf_export.h"
+#include "svg_export.h"
 #include "template_jobs.h"
 
 #include <CLI/CLI.hpp>
@@ -19,84 +26,164 @@ namespace velmora::cli {
 
 namespace {
 
-enum class TemplateFormat { Pdf, Dxf };
+enum class TemplateFormat { Pdf, Dxf, Svg };
 
-// The chords of a template as typed: one of --chord, --chords and --series.
-struct ChordArguments {
-    std::string chord;
-    std::string chords;
-    std::vector<std::string> series; // COUNT FIRST LAST
+const char *format_name(TemplateFormat format) {
+    switch (format) {
+    case TemplateFormat::Pdf:
+        return "pdf";
+    case TemplateFormat::Dxf:
+        return "dxf";
+    case TemplateFormat::Svg:
+        return "svg";
+    }
+    return "";
+}
+
+// The options that shape a document beside its chords, as typed.
+struct ShapeArguments {
+    RibArguments rib;
+    SheetArguments sheets;
+    bool compact = false; // PDF: many templates on a page
+    bool nest = false;    // DXF: one drawing per sheet
 };
 
-// One template at one chord, or a series at its chords (count, first, last or a list).
-using ChordChoice = std::variant<double, ChordSeriesOptions, std::vector<double>>;
+// How a command writes its document, read from its options before any work.
+struct TemplateJob {
+    TemplateFormat format = TemplateFormat::Pdf;
+    bool compact = false;
+    bool nest = false;
+    RibFeatures rib;
+    SheetLayoutOptions sheet;
+    CompactPdfOptions paper;
 
-void add_chord_options(CLI::App &command, ChordArguments &arguments) {
-    auto *chord =
-        command.add_option("--chord", arguments.chord, "One template at this chord, in mm")->type_name("MM");
-    auto *chords =
-        command
-            .add_option("--chords", arguments.chords, "A series at these chords, in mm, separated by commas")
-            ->type_name("MM,MM,...");
-    auto *series = command
-                       .add_option("--series", arguments.series,
-                                   "A series of COUNT templates at chords from FIRST to LAST mm, evenly "
-                                   "stepped, as the window's \"Generuj serie\" makes it")
-                       ->type_name("COUNT FIRST LAST")
-                       ->expected(3);
-    chord->excludes(chords)->excludes(series);
-    chords->excludes(series);
+    bool on_sheets() const { return format == TemplateFormat::Svg || nest; }
+};
+
+TemplateJob checked_job(TemplateFormat format, const ShapeArguments &arguments) {
+    TemplateJob job;
+    job.format = format;
+    job.compact = format == TemplateFormat::Pdf && arguments.compact;
+    job.nest = format == TemplateFormat::Dxf && arguments.nest;
+    job.rib = checked_rib_features(arguments.rib);
+    if (job.on_sheets()) {
+        job.sheet = checked_sheet_options(arguments.sheets, job.rib);
+    }
+    if (job.compact) {
+        job.paper = checked_paper_options(arguments.sheets, job.rib);
+    }
+    return job;
 }
 
-// Reads the chords and checks them against the limits of every template, before any work.
-ChordChoice checked_chords(const ChordArguments &arguments) {
-    if (!arguments.chord.empty()) {
-        const double chord_mm = parse_number_argument("--chord", arguments.chord);
-        check_chord_mm(chord_mm);
-        return chord_mm;
+void check_target(const OutputTarget &target, const TemplateJob &job) {
+    if (job.on_sheets()) {
+        target.check_sheets_before_work();
+    } else {
+        target.check_before_work();
     }
-    if (!arguments.chords.empty()) {
-        std::vector<double> chords_mm = parse_number_list_argument("--chords", arguments.chords);
-        check_chord_list(chords_mm);
-        return chords_mm;
-    }
-    if (arguments.series.size() == 3) {
-        const ChordSeriesOptions options{parse_count_argument("--series", arguments.series[0]),
-                                         parse_number_argument("--series", arguments.series[1]),
-                                         parse_number_argument("--series", arguments.series[2])};
-        check_chord_series(options);
-        return options;
-    }
-    throw UsageError("give the chords with --chord, --chords or --series");
 }
 
-SeriesDocument series_document(const AirfoilProfile &profile, const ChordChoice &chords,
-                               double scale_factor) {
-    if (const auto *options = std::get_if<ChordSeriesOptions>(&chords)) {
-        return build_profile_series(profile, *options, scale_factor);
+double scale_factor_for(CliContext &context, const TemplateJob &job) {
+    return job.format == TemplateFormat::Pdf ? context.scale_factor() : 1.0;
+}
+
+// Writes a series in the job's form: the PDF or DXF series, the compact PDF, or one file per
+// sheet.
+void write_series(CliContext &context, const OutputTarget &target, const TemplateJob &job,
+                  const SeriesDocument &document) {
+    if (job.on_sheets()) {
+        const SheetLayout layout = lay_out_on_sheets(document.variants, job.sheet);
+        const bool cut = has_rib_features(job.rib);
+        target.write_sheets(
+            context.out, layout, document.title, [&](std::size_t sheet, const std::string &title) {
+                return job.format == TemplateFormat::Svg ? compose_sheet_svg(layout, sheet, title)
+                                                         : compose_sheet_dxf(layout, sheet, title, cut);
+            });
+        return;
     }
-    return build_profile_series_at(profile, std::get<std::vector<double>>(chords), scale_factor);
+    target.write(context.out, [&](const std::filesystem::path &path) {
+        if (job.compact) {
+            generate_compact_series_pdf(path, document.variants, document.title, document.display_chords_mm,
+                                        job.paper);
+        } else if (job.format == TemplateFormat::Pdf) {
+            generate_airfoil_variants_series_pdf(path, document.variants, document.title,
+                                                 document.display_chords_mm, job.rib);
+        } else {
+            generate_airfoil_variants_series_dxf(path, document.variants, document.title, job.rib);
+        }
+    });
 }
 
 // Writes the profile's template or series; PDF chords are drawn times the factor and labelled
-// as typed.
-void write_profile_template(const std::filesystem::path &path, TemplateFormat format,
+// as typed. One chord on a page of its own is the one-template writer's; every other form is a
+// series.
+void write_profile_template(CliContext &context, const OutputTarget &target, const TemplateJob &job,
                             const AirfoilProfile &profile, const ChordChoice &chords, double scale_factor) {
-    if (const auto *chord_mm = std::get_if<double>(&chords)) {
-        if (format == TemplateFormat::Pdf) {
-            generate_airfoil_template_pdf(path, profile.name, profile.upper, profile.lower,
-                                          *chord_mm * scale_factor, *chord_mm);
-        } else {
-            generate_airfoil_template_dxf(path, profile.name, profile.upper, profile.lower, *chord_mm);
-        }
+    const auto *chord_mm = std::get_if<double>(&chords);
+    if (chord_mm == nullptr || job.on_sheets() || job.compact) {
+        write_series(context, target, job, chords_document(profile, chords, scale_factor));
         return;
     }
-    const SeriesDocument document = series_document(profile, chords, scale_factor);
-    if (format == TemplateFormat::Pdf) {
-        generate_airfoil_variants_series_pdf(path, document.variants, document.title,
-                                             document.display_chords_mm);
-    } else {
-        generate_airfoil_variants_series_dxf(path, document.variants, document.title);
+    target.write(context.out, [&](const std::filesystem::path &path) {
+        if (job.format == TemplateFormat::Pdf) {
+            generate_airfoil_template_pdf(path, profile.name, profile.upper, profile.lower,
+                                          *chord_mm * scale_factor, *chord_mm, job.rib);
+        } else {
+            generate_airfoil_template_dxf(path, profile.name, profile.upper, profile.lower, *chord_mm,
+                                          job.rib);
+        }
+    });
+}
+
+const char *profile_command_description(TemplateFormat format) {
+    switch (format) {
+    case TemplateFormat::Pdf:
+        return "The profile's full-size template on A4 (one profile on a landscape page, a series two to a "
+               "portrait page, or with --compact as many as fit on a page), drawn at the chords times the "
+               "print calibration factor and labelled with the chords typed";
+    case TemplateFormat::Dxf:
+        return "The profile's full-size template as a DXF drawing in millimetres (a series stacked upwards, "
+               "or with --nest laid out on sheets, one drawing per sheet), at the chords typed";
+    case TemplateFormat::Svg:
+        return "The profile's ribs laid out on sheets for a laser cutter, one SVG file at true size per "
+               "sheet, at the chords typed; prints each file written and \"arkusze: N\"";
+    }
+    return "";
+}
+
+const char *output_description(TemplateFormat format) {
+    switch (format) {
+    case TemplateFormat::Pdf:
+        return "The PDF file, or - for standard output";
+    case TemplateFormat::Dxf:
+        return "The DXF file, or - for standard output (with --nest: OUT.dxf for one sheet, OUT_1.dxf ... "
+               "for more)";
+    case TemplateFormat::Svg:
+        return "OUT.svg for one sheet, OUT_1.svg ... OUT_n.svg beside it for more";
+    }
+    return "";
+}
+
+// --compact for PDF and --nest for DXF, with the sheet options that only they use.
+void add_shape_options(CLI::App &command, ShapeArguments &arguments, TemplateFormat format) {
+    add_rib_options(command, arguments.rib);
+    if (format == TemplateFormat::Svg) {
+        add_sheet_options(command, arguments.sheets, {true, false});
+        return;
+    }
+    const bool pdf = format == TemplateFormat::Pdf;
+    CLI::Option *mode =
+        pdf ? command.add_flag("--compact", arguments.compact,
+                               "As many templates on a page as fit, each with its own label (see --paper, "
+                               "--gap)")
+            : command.add_flag("--nest", arguments.nest,
+                               "Lay the series out on sheets, one DXF per sheet (see --sheet, --gap)");
+    mode->group("Sheets");
+    add_sheet_options(command, arguments.sheets, {!pdf, pdf});
+    for (const char *name : {"--sheet", "--paper", "--gap", "--no-rotation"}) {
+        if (auto *option = command.get_option_no_throw(name)) {
+            option->needs(mode);
+        }
     }
 }
 
@@ -104,46 +191,57 @@ void add_profile_template(CLI::App &app, CliContext &context, TemplateFormat for
     struct Options {
         std::string name;
         ChordArguments chords;
+        ShapeArguments shape;
         std::string output;
         bool force = false;
     };
     auto options = std::make_shared<Options>();
-    const bool pdf = format == TemplateFormat::Pdf;
-    auto *command = app.add_subcommand(
-        pdf ? "pdf" : "dxf",
-        pdf ? "The profile's full-size template on A4 (one profile on a landscape page, a series two to a "
-              "portrait page), drawn at the chords times the print calibration factor and labelled with the "
-              "chords typed"
-            : "The profile's full-size template as a DXF drawing in millimetres (a series stacked upwards), "
-              "at "
-              "the chords typed");
+    auto *command = app.add_subcommand(format_name(format), profile_command_description(format));
     command->add_option("NAME", options->name, "Stored name or #ID")->required();
     add_chord_options(*command, options->chords);
-    command
-        ->add_option("-o,--output", options->output,
-                     pdf ? "The PDF file, or - for standard output"
-                         : "The DXF file, or - for standard output")
+    command->add_option("-o,--output", options->output, output_description(format))
         ->type_name("FILE")
         ->required();
     command->add_flag("--force", options->force, "Replace an existing file");
+    add_shape_options(*command, options->shape, format);
     command->callback([&context, options, format] {
         const ChordChoice chords = checked_chords(options->chords);
+        const TemplateJob job = checked_job(format, options->shape);
         const OutputTarget target(options->output, options->force);
-        target.check_before_work();
+        check_target(target, job);
         context.check_global_options();
-        const double scale_factor = format == TemplateFormat::Pdf ? context.scale_factor() : 1.0;
+        const double scale_factor = scale_factor_for(context, job);
         const AirfoilProfile profile = context.find_profile(options->name);
-        target.write(context.out, [&](const std::filesystem::path &path) {
-            write_profile_template(path, format, profile, chords, scale_factor);
-        });
+        write_profile_template(context, target, job, profile, chords, scale_factor);
     });
+}
+
+// The blend's options name their output by format; the sheet options must fit the one chosen.
+void check_blend_shape(const ShapeArguments &shape, TemplateFormat format) {
+    const bool svg = format == TemplateFormat::Svg;
+    if (shape.compact && format != TemplateFormat::Pdf) {
+        throw UsageError("--compact goes with --pdf");
+    }
+    if (shape.nest && format != TemplateFormat::Dxf) {
+        throw UsageError("--nest goes with --dxf");
+    }
+    if (!shape.sheets.paper.empty() && !shape.compact) {
+        throw UsageError("--paper goes with --pdf and --compact");
+    }
+    if (!shape.sheets.sheet.empty() && !svg && !shape.nest) {
+        throw UsageError("--sheet goes with --svg, or with --dxf and --nest");
+    }
+    if ((!shape.sheets.gap.empty() || shape.sheets.no_rotation) && !svg && !shape.nest && !shape.compact) {
+        throw UsageError("--gap and --no-rotation go with --svg, --dxf --nest or --pdf --compact");
+    }
 }
 
 void add_blend(CLI::App &app, CliContext &context) {
     struct Options {
         std::string first, last;
         std::string count, first_chord, last_chord;
-        std::string pdf, dxf;
+        std::string pdf, dxf, svg;
+        ShapeArguments shape;
         bool force = false;
     };
     auto options = std::make_shared<Options>();
@@ -166,32 +264,43 @@ void add_blend(CLI::App &app, CliContext &context) {
                     ->type_name("FILE");
     auto *dxf = command->add_option("--dxf", options->dxf, "Write the series as DXF (- for standard output)")
                     ->type_name("FILE");
-    pdf->excludes(dxf);
+    auto *svg = command
+                    ->add_option("--svg", options->svg,
+                                 "Write the series on sheets as SVG: FILE for one sheet, FILE_1 ... "
+                                 "FILE_n beside it for more")
+                    ->type_name("FILE");
+    pdf->excludes(dxf)->excludes(svg);
+    dxf->excludes(svg);
     command->add_flag("--force", options->force, "Replace an existing file");
+    add_rib_options(*command, options->shape.rib);
+    command->add_flag("--compact", options->shape.compact, "With --pdf: as many templates on a page as fit")
+        ->group("Sheets");
+    command->add_flag("--nest", options->shape.nest, "With --dxf: the series on sheets, one DXF per sheet")
+        ->group("Sheets");
+    add_sheet_options(*command, options->shape.sheets, {true, true});
     command->callback([&context, options] {
         const ChordSeriesOptions chords{parse_count_argument("--count", options->count),
                                         parse_number_argument("--first", options->first_chord),
                                         parse_number_argument("--last", options->last_chord)};
-        if (options->pdf.empty() && options->dxf.empty()) {
-            throw UsageError("give the output file with --pdf or --dxf");
+        if (options->pdf.empty() && options->dxf.empty() && options->svg.empty()) {
+            throw UsageError("give the output file with --pdf, --dxf or --svg");
         }
+        const TemplateFormat format = !options->pdf.empty()   ? TemplateFormat::Pdf
+                                      : !options->dxf.empty() ? TemplateFormat::Dxf
+                                                              : TemplateFormat::Svg;
+        check_blend_shape(options->shape, format);
         check_chord_series(chords, 2);
-        const bool as_pdf = !options->pdf.empty();
-        const OutputTarget target(as_pdf ? options->pdf : options->dxf, options->force);
-        target.check_before_work();
+        const TemplateJob job = checked_job(format, options->shape);
+        const std::string &output = format == TemplateFormat::Pdf   ? options->pdf
+                                    : format == TemplateFormat::Dxf ? options->dxf
+                                                                    : options->svg;
+        const OutputTarget target(output, options->force);
+        check_target(target, job);
         context.check_global_options();
-        const double scale_factor = as_pdf ? context.scale_factor() : 1.0;
+        const double scale_factor = scale_factor_for(context, job);
         const AirfoilProfile first = context.find_profile(options->first);
         const AirfoilProfile last = context.find_profile(options->last);
-        const SeriesDocument document = build_blended_series(first, last, chords, scale_factor);
-        target.write(context.out, [&](const std::filesystem::path &path) {
-            if (as_pdf) {
-                generate_airfoil_variants_series_pdf(path, document.variants, document.title,
-                                                     document.display_chords_mm);
-            } else {
-                generate_airfoil_variants_series_dxf(path, document.variants, document.title);
-            }
-        });
+        write_series(context, target, job, build_blended_series(first, last, chords, scale_factor));
     });
 }
 
@@ -200,6 +309,7 @@ void add_blend(CLI::App &app, CliContext &context) {
 void add_template_commands(CLI::App &app, CliContext &context) {
     add_profile_template(app, context, TemplateFormat::Pdf);
     add_profile_template(app, context, TemplateFormat::Dxf);
+    add_profile_template(app, context, TemplateFormat::Svg);
     add_blend(app, context);
 }
 

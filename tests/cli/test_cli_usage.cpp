@@ -29,7 +29,7 @@ TEST_F(CliUsage, HelpDescribesEveryCommandAndItsOptions) {
     const auto help = run_cli({"--help"});
     ASSERT_TRUE(succeeded(help));
     for (const char *command : {"list", "show", "import", "export", "copy", "rename", "delete", "pdf", "dxf",
-                                "blend", "calibration-page", "calibrate", "--library", "--calibration",
+                                "svg", "blend", "calibration-page", "calibrate", "--library", "--calibration",
                                 "--factor", "--no-calibration", "--version"}) {
         EXPECT_THAT(help.out, HasSubstr(command));
     }
@@ -37,6 +37,13 @@ TEST_F(CliUsage, HelpDescribesEveryCommandAndItsOptions) {
     ASSERT_TRUE(succeeded(export_help));
     EXPECT_THAT(export_help.out, HasSubstr("--force"));
     EXPECT_THAT(export_help.out, HasSubstr("-o,--output"));
+    const auto blend_help = run_cli({"blend", "--help"});
+    ASSERT_TRUE(succeeded(blend_help));
+    for (const char *option :
+         {"--sheeting-top", "--sheeting-bottom", "--spar", "--le-stock", "--te-stock", "--svg", "--compact",
+          "--nest", "--sheet", "--paper", "--gap", "--no-rotation"}) {
+        EXPECT_THAT(blend_help.out, HasSubstr(option));
+    }
 }
 
 struct BadInput {
@@ -112,8 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
                   "--dxf", "t.dxf"},
                  2,
                  "excludes"},
+        BadInput{{"blend", "P1", "P1", "--count", "3", "--first", "100", "--last", "90"},
+                 2,
+                 "--pdf, --dxf or --svg"},
+        // Rib features that do not read, or that no rib can have, name the option or the feature.
         BadInput{
-            {"blend", "P1", "P1", "--count", "3", "--first", "100", "--last", "90"}, 2, "--pdf or --dxf"},
+            {"pdf", "P1", "--chord", "100", "--spar", "25%:6x6", "-o", "t.pdf"}, 2, "--spar: Bledny dzwigar"},
+        BadInput{{"dxf", "P1", "--chord", "100", "--sheeting-top", "1.5:30", "-o", "t.dxf"},
+                 2,
+                 "--sheeting-top: Bledne poszycie"},
+        BadInput{{"pdf", "P1", "--chord", "100", "--te-stock", "abc", "-o", "t.pdf"},
+                 2,
+                 "--te-stock: Bledna listwa splywu"},
+        BadInput{{"blend", "P1", "P1", "--count", "2", "--first", "100", "--last", "90", "--le-stock", "-5",
+                  "--dxf", "t.dxf"},
+                 2,
+                 "Listwa natarcia: wymiar musi byc liczba nie mniejsza od 0 mm (podano -5)."},
+        BadInput{{"pdf", "P1", "--chord", "100", "--sheeting-bottom", "1:50-30", "-o", "t.pdf"},
+                 2,
+                 "Poszycie dolne: zakres od 50 do 30 %"},
+        // Sheets and paper: the command line.
+        BadInput{{"svg", "P1", "--chord", "100", "-o", "-"}, 2, "not to standard output"},
+        BadInput{{"svg", "P1", "--chord", "100", "--sheet", "100", "-o", "t.svg"}, 2, "is not WIDTHxLENGTH"},
+        BadInput{
+            {"svg", "P1", "--chord", "100", "--gap", "x", "-o", "t.svg"}, 2, "--gap: \"x\" is not a number"},
+        BadInput{{"pdf", "P1", "--series", "3", "100", "150", "--compact", "--paper", "A5", "-o", "t.pdf"},
+                 2,
+                 "--paper: \"A5\" is not a paper size (A4, A3, Letter, Legal)"},
+        BadInput{
+            {"pdf", "P1", "--series", "3", "100", "150", "--paper", "A3", "-o", "t.pdf"}, 2, "--compact"},
+        BadInput{
+            {"dxf", "P1", "--series", "3", "100", "150", "--sheet", "75x915", "-o", "t.dxf"}, 2, "--nest"},
+        BadInput{{"blend", "P1", "P1", "--count", "2", "--first", "100", "--last", "90", "--nest", "--pdf",
+                  "t.pdf"},
+                 2,
+                 "--nest goes with --dxf"},
+        BadInput{{"blend", "P1", "P1", "--count", "2", "--first", "100", "--last", "90", "--gap", "2",
+                  "--dxf", "t.dxf"},
+                 2,
+                 "--gap and --no-rotation go with"},
         // The command cannot do its work: exit status 1.
         BadInput{
             {"export", "P1", "-o", "existing.dat"}, 1, "existing.dat exists (use --force to replace it)"},
@@ -143,6 +187,29 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "no profile named \"Nope\""},
         BadInput{{"pdf", "P1", "--chord", "5000", "-o", "t.pdf"}, 1, "nie miesci sie w obszarze strony A4"},
+        // Features that do not fit the profile at its chord: where, and by how much.
+        BadInput{{"pdf", "P1", "--chord", "100", "--spar", "25%:6x20:top", "-o", "t.pdf"},
+                 1,
+                 "Dzwigar 1 (gorny, 25 %) przy 25.00 mm: glebokosc 20.00 mm nie miesci sie"},
+        BadInput{{"blend", "P1", "P1", "--count", "2", "--first", "100", "--last", "90", "--sheeting-top",
+                  "7", "--sheeting-bottom", "7", "--svg", "t.svg"},
+                 1,
+                 "Poszycie gorne i dolne sa grubsze niz profil"},
+        BadInput{
+            {"dxf", "P1", "--chord", "100", "--spar", "120:6x3:top", "-o", "t.dxf"}, 1, "lezy poza zebrem"},
+        // Sheets that cannot take the ribs, or a file that is there.
+        BadInput{
+            {"svg", "P1", "--series", "2", "100", "1000", "-o", "t.svg"},
+            1,
+            "Profil #2 (P1, cieciwa 1000.00 mm) nie miesci sie na arkuszu 100 x 1000 mm z odstepem 3 mm: "
+            "jest za dlugi o 6.00 mm i za wysoki o 26.00 mm."},
+        BadInput{{"dxf", "P1", "--chord", "100", "--nest", "--sheet", "0x100", "-o", "t.dxf"},
+                 1,
+                 "Szerokosc i dlugosc arkusza musza byc wieksze od 0."},
+        BadInput{
+            {"svg", "P1", "--chord", "100", "--gap", "0", "-o", "t.svg"}, 1, "Odstep musi byc wiekszy od 0."},
+        BadInput{{"svg", "P1", "--chord", "100", "-o", "existing.dat"}, 1, "existing.dat exists"},
+        BadInput{{"pdf", "P1", "--chord", "600", "--compact", "-o", "t.pdf"}, 1, "nie miesci sie"},
         BadInput{{"calibration-page", "-o", "page.pdf", "--length", "190"},
                  1,
                  "Linia kalibracji nie miesci sie na stronie A4."}));

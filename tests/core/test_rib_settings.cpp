@@ -1,6 +1,7 @@
 #include "rib_settings.h"
 
 #include "file_io.h"
+#include "rib_fixtures.h"
 #include "test_support.h"
 
 #include <gmock/gmock.h>
@@ -11,17 +12,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// The tapered D-box panel: 1.5 mm sheeting top and bottom to 30 %, two 6 x 6 spars at 25 %,
-// 5 mm leading-edge and 15 mm trailing-edge stock.
-RibFeatures d_box() {
-    RibFeatures features;
-    features.top_sheeting = {1.5, 0.0, 30.0};
-    features.bottom_sheeting = {1.5, 0.0, 30.0};
-    features.spars = {{25.0, true, 6.0, 6.0, RibFace::Top}, {25.0, true, 6.0, 6.0, RibFace::Bottom}};
-    features.le_stock_mm = 5.0;
-    features.te_stock_mm = 15.0;
-    return features;
-}
+using test::d_box;
 
 } // namespace
 

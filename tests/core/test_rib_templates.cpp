@@ -3,6 +3,7 @@
 #include "dat_io.h"
 #include "dxf_export.h"
 #include "pdf_export.h"
+#include "rib_fixtures.h"
 #include "test_support.h"
 
 #include <gmock/gmock.h>
@@ -18,15 +19,7 @@ namespace {
 
 constexpr double kPt = 72.0 / 25.4;
 
-RibFeatures d_box() {
-    RibFeatures features;
-    features.top_sheeting = {1.5, 0.0, 30.0};
-    features.bottom_sheeting = {1.5, 0.0, 30.0};
-    features.spars = {{25.0, true, 6.0, 6.0, RibFace::Top}, {25.0, true, 6.0, 6.0, RibFace::Bottom}};
-    features.le_stock_mm = 5.0;
-    features.te_stock_mm = 15.0;
-    return features;
-}
+using test::d_box;
 
 class RibTemplates : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "profile_fixtures.h"
+#include "rib_fixtures.h"
 #include "rib_settings.h"
 #include "scripted_interaction.h"
 #include "test_support.h"
@@ -36,15 +37,7 @@ AirfoilProfile box() {
     return {1, "Box", {{1, 0}, {1, 0.15}, {0, 0.15}, {0, 0}}, {{0, 0}, {0, -0.15}, {1, -0.15}, {1, 0}}};
 }
 
-RibFeatures d_box() {
-    RibFeatures features;
-    features.top_sheeting = {1.5, 0.0, 30.0};
-    features.bottom_sheeting = {1.5, 0.0, 30.0};
-    features.spars = {{25.0, true, 6.0, 6.0, RibFace::Top}, {25.0, true, 6.0, 6.0, RibFace::Bottom}};
-    features.le_stock_mm = 5.0;
-    features.te_stock_mm = 15.0;
-    return features;
-}
+using test::d_box;
 
 void type_into(QLineEdit *field, const QString &text) {
     field->selectAll();
