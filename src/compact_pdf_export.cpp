@@ -6,7 +6,6 @@
 #include "text/numbers.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace velmora {
 
@@ -38,13 +37,6 @@ constexpr double kZeroAxisWidth = 0.5;
 void set_stroke(PdfDocument &doc, Grey grey, double width) {
     doc.set_stroke_rgb(grey.level, grey.level, grey.level);
     doc.set_line_width(width);
-}
-
-std::string lower_case(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 // Millimetres on the packing area to points on the page.
@@ -159,21 +151,6 @@ SheetLayout starting_under_the_header(SheetLayout layout) {
 }
 
 } // namespace
-
-const std::vector<PaperSize> &paper_sizes() {
-    static const std::vector<PaperSize> sizes = {
-        {"A4", 210.0, 297.0}, {"A3", 297.0, 420.0}, {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}};
-    return sizes;
-}
-
-std::optional<PaperSize> find_paper_size(std::string_view name) {
-    for (const PaperSize &paper : paper_sizes()) {
-        if (lower_case(paper.name) == lower_case(name)) {
-            return paper;
-        }
-    }
-    return std::nullopt;
-}
 
 SheetLayoutOptions compact_page_area(const PaperSize &paper, const CompactPdfOptions &options) {
     SheetLayoutOptions area;

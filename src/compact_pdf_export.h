@@ -9,6 +9,7 @@
 // one is chosen on its own.
 
 #include "models.h"
+#include "paper_sizes.h"
 #include "pdf_generation_error.h"
 #include "sheet_layout.h"
 
@@ -16,22 +17,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace velmora {
-
-// A paper size, portrait: width x height in millimetres.
-struct PaperSize {
-    const char *name;
-    double width_mm;
-    double height_mm;
-};
-
-// A4 (the default), A3, Letter and Legal.
-const std::vector<PaperSize> &paper_sizes();
-// The paper of that name (as in paper_sizes, letter case ignored), or nothing.
-std::optional<PaperSize> find_paper_size(std::string_view name);
 
 struct CompactPdfOptions {
     std::string paper = "A4";

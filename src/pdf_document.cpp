@@ -217,6 +217,32 @@ void PdfDocument::stroke_closed_polyline(const std::vector<Point> &points) {
     throw_if_failed();
 }
 
+void PdfDocument::begin_clip(double x, double y, double width, double height) {
+    const HPDF_Page page = library_->page;
+    HPDF_Page_GSave(page);
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
+                        static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
+    HPDF_Page_Clip(page);
+    HPDF_Page_EndPath(page);
+    throw_if_failed();
+}
+
+void PdfDocument::end_clip() {
+    HPDF_Page_GRestore(library_->page);
+    throw_if_failed();
+}
+
+void PdfDocument::set_dash(unsigned on_pt, unsigned off_pt) {
+    const HPDF_UINT16 pattern[2] = {static_cast<HPDF_UINT16>(on_pt), static_cast<HPDF_UINT16>(off_pt)};
+    HPDF_Page_SetDash(library_->page, pattern, 2, 0);
+    throw_if_failed();
+}
+
+void PdfDocument::set_solid_line() {
+    HPDF_Page_SetDash(library_->page, nullptr, 0, 0);
+    throw_if_failed();
+}
+
 std::string PdfDocument::encode_for_font(const std::string &text) const {
     std::string bytes;
     for (char32_t code_point : decode_utf8_to_code_points(line_breaks_to_spaces(text))) {

@@ -57,6 +57,15 @@ public:
     // One closed path of straight joins through the points, stroked.
     void stroke_closed_polyline(const std::vector<Point> &points);
 
+    // Everything drawn from here until end_clip shows only inside the rectangle. Colours, line
+    // width and dash set meanwhile are undone by end_clip too.
+    void begin_clip(double x, double y, double width, double height);
+    void end_clip();
+
+    // Strokes from now on are dashed (`on_pt` drawn, `off_pt` left out), or solid again.
+    void set_dash(unsigned on_pt, unsigned off_pt);
+    void set_solid_line();
+
     // Helvetica at `size_pt` in the fill colour, with its baseline at `y`. Left-aligned text
     // starts at x, right-aligned text ends at x, centred text is centred on x, measured with
     // Helvetica's standard widths. Letters outside ASCII are shown when the Central European

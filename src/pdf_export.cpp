@@ -88,7 +88,8 @@ struct DrawingExtent {
     double min_y = 0.0;
     double scale = 0.0; // points per profile unit, the same for x and y
     double width = 0.0;
-    double height = 0.0;
+    double height = 0.0;         // at least kMinimumDrawingHeight, for the fit and the centring
+    double outline_height = 0.0; // as it is
     double available_width = 0.0;
     double available_height = 0.0;
 
@@ -122,7 +123,8 @@ DrawingExtent measure_drawing(const std::vector<Point> &upper, const std::vector
     extent.min_y = min_y;
     extent.scale = mm_to_pt(chord_mm) / chord_norm;
     extent.width = chord_norm * extent.scale;
-    extent.height = std::max((max_y - min_y) * extent.scale, kMinimumDrawingHeight);
+    extent.outline_height = (max_y - min_y) * extent.scale;
+    extent.height = std::max(extent.outline_height, kMinimumDrawingHeight);
     extent.drawable = _all_points_finite(extent.outline) && std::isfinite(max_x - min_x) &&
                       std::isfinite(max_y - min_y) && std::isfinite(extent.scale);
     return extent;
@@ -210,14 +212,14 @@ std::vector<CubicSegment> smooth_curve_segments(const std::vector<Point> &points
 }
 
 // Points along a Bezier segment, its ends left out, so that the chords between them stay within
-// kCurveToleranceMm of the curve (Wang's bound on the number of pieces).
-std::vector<Point> points_inside(const Point &start, const CubicSegment &segment) {
+// `tolerance` of the curve (Wang's bound on the number of pieces).
+std::vector<Point> points_inside(const Point &start, const CubicSegment &segment, double tolerance) {
     const auto second_difference = [](const Point &a, const Point &b, const Point &c) {
         return std::hypot(a.x - 2.0 * b.x + c.x, a.y - 2.0 * b.y + c.y);
     };
     const double bend = std::max(second_difference(start, segment.control1, segment.control2),
                                  second_difference(segment.control1, segment.control2, segment.end));
-    const double pieces = std::clamp(std::ceil(std::sqrt(0.75 * bend / kCurveToleranceMm)), 1.0, 256.0);
+    const double pieces = std::clamp(std::ceil(std::sqrt(0.75 * bend / tolerance)), 1.0, 256.0);
     std::vector<Point> points;
     for (int k = 1; k < static_cast<int>(pieces); ++k) {
         const double t = k / pieces;
@@ -229,28 +231,20 @@ std::vector<Point> points_inside(const Point &start, const CubicSegment &segment
     return points;
 }
 
-// The rib in page points. It is cut at the chord the user typed, so its sizes are true sizes,
-// and scaled with the whole drawing, so that it prints as true as the outline. The outline is
-// refined along the smooth curve that the slot draws, so the rib keeps its distance to that
-// curve and not to the straight joins between the profile's points.
-std::vector<Point> rib_on_page(const std::vector<Point> &upper, const std::vector<Point> &lower,
-                               const DrawingExtent &extent, double rib_chord_mm, double origin_x,
-                               double origin_y, const RibFeatures &rib) {
+// The rib's contour in mm from the leading edge. It is cut at the chord the user typed, so its
+// sizes are true sizes, and later scaled with the whole drawing, so that it prints as true as
+// the outline. The outline is refined along the smooth curve that is drawn, so the rib keeps its
+// distance to that curve and not to the straight joins between the profile's points.
+std::vector<Point> rib_contour_mm(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                  double rib_chord_mm, const RibFeatures &rib) {
     RibOutline outline = rib_outline_at_chord(upper, lower, rib_chord_mm);
     if (outline.ring.size() >= 3) {
         const std::vector<CubicSegment> segments = smooth_curve_segments(outline.ring);
-        outline = insert_outline_points(
-            outline, [&](std::size_t i) { return points_inside(outline.ring[i], segments[i]); });
+        outline = insert_outline_points(outline, [&](std::size_t i) {
+            return points_inside(outline.ring[i], segments[i], kCurveToleranceMm);
+        });
     }
-    const RibCut cut = build_rib(outline, rib_chord_mm, rib);
-    const double points_per_mm = extent.width / rib_chord_mm;
-    const double y_shift = extent.min_y * extent.scale;
-    std::vector<Point> page_points;
-    page_points.reserve(cut.contour.size());
-    for (const Point &p : cut.contour) {
-        page_points.push_back({origin_x + p.x * points_per_mm, origin_y + p.y * points_per_mm - y_shift});
-    }
-    return page_points;
+    return build_rib(outline, rib_chord_mm, rib).contour;
 }
 
 // The ruler is drawn 100 mm x chord / display chord long but still reads "100 mm": a printer
@@ -281,22 +275,42 @@ void draw_ruler(PdfDocument &doc, double ruler_x, double length, double ruler_y)
     doc.draw_text("100 mm", ruler_x + length, ruler_y + kRulerTextRise, kRulerFontSize, TextAlign::Right);
 }
 
-// The rib for a slot, or nothing without features. A rib that cannot be cut fails the document
-// with the rib's message, after the member's number in a series.
-std::vector<Point> rib_in_slot(const std::vector<Point> &upper, const std::vector<Point> &lower,
-                               const DrawingExtent &extent, double chord_mm,
-                               std::optional<double> display_chord_mm, double origin_x, double origin_y,
-                               std::optional<std::size_t> index_label, const RibFeatures &rib) {
-    if (!has_rib_features(rib)) {
-        return {};
+// The drawing of a measured profile; with features, its rib. A rib that cannot be cut fails the
+// document with the rib's message, after the member's number in a series.
+ProfileDrawing profile_drawing(const DrawingExtent &extent, const std::vector<Point> &upper,
+                               const std::vector<Point> &lower, double chord_mm,
+                               std::optional<double> display_chord_mm, std::optional<std::size_t> index_label,
+                               const RibFeatures &rib) {
+    ProfileDrawing drawing;
+    drawing.outline = extent.outline;
+    drawing.min_x = extent.min_x;
+    drawing.min_y = extent.min_y;
+    drawing.scale = extent.scale;
+    drawing.width = extent.width;
+    drawing.height = extent.outline_height;
+    drawing.has_rib = has_rib_features(rib);
+    if (!drawing.has_rib) {
+        return drawing;
     }
     // The ruler's rule: the typed chord when there is a usable one.
     const double rib_chord = display_chord_mm && *display_chord_mm > 0.0 ? *display_chord_mm : chord_mm;
     try {
-        return rib_on_page(upper, lower, extent, rib_chord, origin_x, origin_y, rib);
+        drawing.rib_mm = rib_contour_mm(upper, lower, rib_chord, rib);
     } catch (const RibGeometryError &error) {
         const std::string member = index_label ? "Profil #" + std::to_string(*index_label) + ": " : "";
         throw PdfGenerationError(member + error.what());
+    }
+    drawing.rib_points_per_mm = extent.width / rib_chord;
+    return drawing;
+}
+
+// The two ways a profile cannot be drawn at all, as their messages.
+void throw_if_not_drawable(const DrawingExtent &extent) {
+    if (!extent.has_enough_points()) {
+        throw PdfGenerationError("Profil ma za malo punktow do rysowania.");
+    }
+    if (!extent.drawable) {
+        throw PdfGenerationError(kUndrawableCoordinatesMessage);
     }
 }
 
@@ -435,12 +449,7 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
                         double slot_width, double slot_height, std::optional<std::size_t> index_label,
                         std::optional<double> display_chord_mm, const RibFeatures &rib) {
     const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, slot_width, slot_height);
-    if (!extent.has_enough_points()) {
-        throw PdfGenerationError("Profil ma za malo punktow do rysowania.");
-    }
-    if (!extent.drawable) {
-        throw PdfGenerationError(kUndrawableCoordinatesMessage);
-    }
+    throw_if_not_drawable(extent);
     if (!extent.fits()) {
         throw PdfGenerationError("Profil dla cieciwy " + format_fixed(chord_mm, 2) +
                                  " mm nie miesci sie w obszarze strony A4.");
@@ -448,39 +457,53 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
     const double origin_x = slot_x + kContentPad + (extent.available_width - extent.width) / 2.0;
     const double origin_y = slot_y + kContentPad + (extent.available_height - extent.height) / 2.0;
     const double baseline_y = slot_y + slot_height - kHeaderHeight + kLabelBaselineRise;
-    const std::vector<Point> rib_contour =
-        rib_in_slot(upper, lower, extent, chord_mm, display_chord_mm, origin_x, origin_y, index_label, rib);
+    const ProfileDrawing drawing =
+        profile_drawing(extent, upper, lower, chord_mm, display_chord_mm, index_label, rib);
 
     set_stroke(doc, kFrameGrey, kFrameWidth);
     doc.stroke_rectangle(slot_x, slot_y, slot_width, slot_height);
+    _draw_label_and_ruler(doc, slot_label_parts(name, display_chord_mm.value_or(chord_mm), index_label, rib),
+                          chord_mm, display_chord_mm, slot_x, slot_width, baseline_y);
+    _stroke_profile_drawing(doc, drawing, origin_x, origin_y);
+}
 
-    // The label ends a little before the ruler, or at the content pad when the slot has none.
-    const double ruler_length = calibrated_ruler_length(chord_mm, display_chord_mm);
-    const std::optional<double> ruler_x = slot_ruler_left_x(ruler_length, slot_x, slot_width);
-    const double label_x = slot_x + kContentPad;
-    const double label_end = ruler_x ? ruler_left_edge(doc, *ruler_x, ruler_length) - kLabelGapBeforeRuler
-                                     : slot_x + slot_width - kContentPad;
-    const FittedLabel label =
-        _fit_label(doc, slot_label_parts(name, display_chord_mm.value_or(chord_mm), index_label, rib),
-                   label_end - label_x);
-    set_fill(doc, kTextGrey);
-    doc.draw_text(label.text, label_x, baseline_y, label.size_pt, TextAlign::Left);
+ProfileDrawing _prepare_profile_drawing(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                        double chord_mm, std::optional<double> display_chord_mm,
+                                        std::optional<std::size_t> index_label, const RibFeatures &rib) {
+    const DrawingExtent extent = measure_drawing(upper, lower, chord_mm, 0.0, 0.0);
+    throw_if_not_drawable(extent);
+    return profile_drawing(extent, upper, lower, chord_mm, display_chord_mm, index_label, rib);
+}
 
-    if (ruler_x) {
-        draw_ruler(doc, *ruler_x, ruler_length, baseline_y);
-    }
-
-    const double zero_y = origin_y + (0.0 - extent.min_y) * extent.scale;
-    set_stroke(doc, kZeroAxisGrey, kZeroAxisWidth);
-    doc.stroke_segment({origin_x, zero_y}, {origin_x + extent.width, zero_y});
-
+std::vector<Point> _outline_on_page(const ProfileDrawing &drawing, double origin_x, double origin_y) {
     std::vector<Point> page_points;
-    page_points.reserve(extent.outline.size());
-    for (const Point &p : extent.outline) {
-        page_points.push_back(
-            {origin_x + (p.x - extent.min_x) * extent.scale, origin_y + (p.y - extent.min_y) * extent.scale});
+    page_points.reserve(drawing.outline.size());
+    for (const Point &p : drawing.outline) {
+        page_points.push_back({origin_x + (p.x - drawing.min_x) * drawing.scale,
+                               origin_y + (p.y - drawing.min_y) * drawing.scale});
     }
-    if (!has_rib_features(rib)) {
+    return page_points;
+}
+
+std::vector<Point> _rib_on_page(const ProfileDrawing &drawing, double origin_x, double origin_y) {
+    const double y_shift = drawing.min_y * drawing.scale;
+    std::vector<Point> page_points;
+    page_points.reserve(drawing.rib_mm.size());
+    for (const Point &p : drawing.rib_mm) {
+        page_points.push_back({origin_x + p.x * drawing.rib_points_per_mm,
+                               origin_y + p.y * drawing.rib_points_per_mm - y_shift});
+    }
+    return page_points;
+}
+
+void _stroke_profile_drawing(PdfDocument &doc, const ProfileDrawing &drawing, double origin_x,
+                             double origin_y) {
+    const double zero_y = origin_y + (0.0 - drawing.min_y) * drawing.scale;
+    set_stroke(doc, kZeroAxisGrey, kZeroAxisWidth);
+    doc.stroke_segment({origin_x, zero_y}, {origin_x + drawing.width, zero_y});
+
+    const std::vector<Point> page_points = _outline_on_page(drawing, origin_x, origin_y);
+    if (!drawing.has_rib) {
         set_stroke(doc, kOutlineGrey, kOutlineWidth);
         _draw_smooth_curve_through_points(doc, page_points);
         return;
@@ -488,7 +511,38 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
     set_stroke(doc, kRibOutlineGrey, kRibOutlineWidth);
     _draw_smooth_curve_through_points(doc, page_points);
     set_stroke(doc, kOutlineGrey, kOutlineWidth);
-    doc.stroke_closed_polyline(rib_contour);
+    doc.stroke_closed_polyline(_rib_on_page(drawing, origin_x, origin_y));
+}
+
+void _draw_label_and_ruler(PdfDocument &doc, const SlotLabelParts &label_parts, double chord_mm,
+                           std::optional<double> display_chord_mm, double band_x, double band_width,
+                           double baseline_y) {
+    // The label ends a little before the ruler, or at the pad when there is no ruler.
+    const double ruler_length = calibrated_ruler_length(chord_mm, display_chord_mm);
+    const std::optional<double> ruler_x = slot_ruler_left_x(ruler_length, band_x, band_width);
+    const double label_x = band_x + kContentPad;
+    const double label_end = ruler_x ? ruler_left_edge(doc, *ruler_x, ruler_length) - kLabelGapBeforeRuler
+                                     : band_x + band_width - kContentPad;
+    const FittedLabel label = _fit_label(doc, label_parts, label_end - label_x);
+    set_fill(doc, kTextGrey);
+    doc.draw_text(label.text, label_x, baseline_y, label.size_pt, TextAlign::Left);
+    if (ruler_x) {
+        draw_ruler(doc, *ruler_x, ruler_length, baseline_y);
+    }
+}
+
+std::vector<Point> _smooth_curve_polyline(const std::vector<Point> &points, double tolerance) {
+    if (points.size() < 3) {
+        return points;
+    }
+    std::vector<Point> polyline{points.front()};
+    const std::vector<CubicSegment> segments = smooth_curve_segments(points);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::vector<Point> inside = points_inside(points[i], segments[i], tolerance);
+        polyline.insert(polyline.end(), inside.begin(), inside.end());
+        polyline.push_back(segments[i].end);
+    }
+    return polyline;
 }
 
 void generate_airfoil_template_pdf(const std::filesystem::path &pdf_path, const std::string &name,

@@ -87,6 +87,48 @@ void _draw_profile_slot(PdfDocument &doc, const std::string &name, const std::ve
                         double slot_width, double slot_height, std::optional<std::size_t> index_label = {},
                         std::optional<double> display_chord_mm = {}, const RibFeatures &rib = {});
 
+// A profile ready to be drawn at a chord: its outline measured and, with rib features, its rib
+// cut. A slot draws it once; a tiled page draws it shifted by the page's place in the grid.
+struct ProfileDrawing {
+    std::vector<Point> outline;
+    double min_x = 0.0;
+    double min_y = 0.0;
+    double scale = 0.0;  // points per profile unit, the same for x and y
+    double width = 0.0;  // the chord to draw, in points
+    double height = 0.0; // the outline's height, in points
+    bool has_rib = false;
+    std::vector<Point> rib_mm; // the rib's contour in mm from the leading edge
+    double rib_points_per_mm = 0.0;
+};
+
+// Measures the profile at `chord_mm` (the chord to draw) and cuts its rib at the display chord.
+// PdfGenerationError for an outline of fewer than two points, coordinates that are not finite,
+// or a rib that cannot be cut (its message after "Profil #{index_label}: " when one is given).
+ProfileDrawing _prepare_profile_drawing(const std::vector<Point> &upper, const std::vector<Point> &lower,
+                                        double chord_mm, std::optional<double> display_chord_mm,
+                                        std::optional<std::size_t> index_label, const RibFeatures &rib);
+
+// The outline's and the rib's page points with the drawing's lower left corner (smallest x,
+// smallest y of the outline) at (origin_x, origin_y).
+std::vector<Point> _outline_on_page(const ProfileDrawing &drawing, double origin_x, double origin_y);
+std::vector<Point> _rib_on_page(const ProfileDrawing &drawing, double origin_x, double origin_y);
+
+// The zero line across the chord, the outline as a smooth curve and the rib's contour (the
+// outline then thin and light), in the templates' colours and widths, placed as above.
+void _stroke_profile_drawing(PdfDocument &doc, const ProfileDrawing &drawing, double origin_x,
+                             double origin_y);
+
+// The header of a slot or page on the baseline `baseline_y`, in the band from band_x that is
+// band_width wide: the label from 3 mm inside the band's left end, fitted (_fit_label) to end
+// 1 mm before the ruler or 3 mm inside the band's right end, and the ruler (_draw_ruler).
+void _draw_label_and_ruler(PdfDocument &doc, const SlotLabelParts &label_parts, double chord_mm,
+                           std::optional<double> display_chord_mm, double band_x, double band_width,
+                           double baseline_y);
+
+// The smooth curve that _draw_smooth_curve_through_points strokes, as a polyline within
+// `tolerance` of it (without the straight closing segment).
+std::vector<Point> _smooth_curve_polyline(const std::vector<Point> &points, double tolerance);
+
 // The 100 mm ruler of a slot or page: drawn 100 mm x chord / display chord long (100 mm without a
 // positive display chord), ending 3 mm inside the right edge of the band from slot_x to
 // slot_x + slot_width, on the baseline ruler_y, labelled "100 mm"; left out when it is longer

@@ -1,5 +1,7 @@
 #include "geometry/label_placement.h"
 
+#include "geometry/segment.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,39 +43,14 @@ bool point_in_polygon(const std::vector<Point> &polygon, double x, double y) {
     return inside;
 }
 
-// Liang-Barsky: does the segment from a to b touch the box?
-bool segment_touches_box(const Point &a, const Point &b, const Box &box) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.bottom, box.top - a.y};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0) {
-            if (q[k] < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Inside when the box's centre is inside and no edge of the outline reaches into the box.
 bool box_inside(const std::vector<Point> &outline, const Box &box) {
     if (!point_in_polygon(outline, (box.left + box.right) / 2.0, (box.bottom + box.top) / 2.0)) {
         return false;
     }
     for (std::size_t i = 0; i < outline.size(); ++i) {
-        if (segment_touches_box(outline[i], outline[(i + 1) % outline.size()], box)) {
+        if (segment_touches_box(outline[i], outline[(i + 1) % outline.size()], box.left, box.bottom,
+                                box.right, box.top)) {
             return false;
         }
     }

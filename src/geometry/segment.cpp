@@ -17,4 +17,30 @@ double _distance_point_to_segment(double px, double py, double x1, double y1, do
     return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
 }
 
+bool segment_touches_box(const Point &a, const Point &b, double left, double bottom, double right,
+                         double top) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - left, right - a.x, a.y - bottom, top - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "dat_io.h"
 #include "file_io.h"
+#include "pdf_reading.h"
 #include "profile_normalization.h"
 #include "test_support.h"
 
@@ -17,6 +18,8 @@ using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using velmora::test::numbers_in;
+using velmora::test::operator_lines;
 
 namespace {
 
@@ -126,59 +129,11 @@ std::vector<std::string> page_layout(const std::filesystem::path &pdf) {
     return pages;
 }
 
-// The uncompressed content streams of every page, in page order.
-std::vector<std::string> page_contents(const std::filesystem::path &pdf) {
-    const std::filesystem::path qdf = pdf.string() + ".qdf";
-    run_output({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
-    const std::string file = test::read_file(qdf);
-    std::vector<std::string> pages;
-    for (int page = 1;; ++page) {
-        const std::size_t marker = file.find("%% Contents for page " + std::to_string(page) + "\n");
-        if (marker == std::string::npos) {
-            return pages;
-        }
-        const std::size_t begin = file.find("stream\n", marker) + 7;
-        pages.push_back(file.substr(begin, file.find("endstream", begin) - begin));
-    }
-}
-
 // The uncompressed content stream of a page.
 std::string page_content(const std::filesystem::path &pdf, int page) {
-    const std::vector<std::string> pages = page_contents(pdf);
+    const std::vector<std::string> pages = test::pdf_page_contents(pdf);
     EXPECT_LE(page, static_cast<int>(pages.size()));
     return page <= static_cast<int>(pages.size()) ? pages[page - 1] : std::string();
-}
-
-// The content's lines that end with one of the operators, in order.
-std::vector<std::string> operator_lines(const std::string &content,
-                                        const std::vector<std::string> &operators) {
-    std::vector<std::string> found;
-    std::istringstream lines(content);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::string op = line.substr(line.find_last_of(' ') + 1);
-        if (std::find(operators.begin(), operators.end(), op) != operators.end()) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-std::vector<double> numbers_in(const std::string &line) {
-    std::vector<double> numbers;
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        try {
-            std::size_t used = 0;
-            const double value = std::stod(word, &used);
-            if (used == word.size()) {
-                numbers.push_back(value);
-            }
-        } catch (const std::exception &) {
-        }
-    }
-    return numbers;
 }
 
 // Lines of text as a reader lays them out: the words' extent in points, y from the top.
@@ -788,56 +743,24 @@ TEST_F(PdfExport, FlatPlateLiesOnTheZeroLineHalfAMillimetreBelowTheMiddle) {
 
 // --- The drawn extent of published profiles ---
 
-// The x range of one cubic Bezier segment, from its end points and the roots of its derivative.
-void widen_by_cubic(double x0, double x1, double x2, double x3, double &low, double &high) {
-    const auto at = [&](double t) {
-        const double u = 1 - t;
-        return u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3;
-    };
-    std::vector<double> ts = {0.0, 1.0};
-    const double a = -x0 + 3 * x1 - 3 * x2 + x3, b = 2 * (x0 - 2 * x1 + x2), c = x1 - x0;
-    if (std::fabs(a) < 1e-12) {
-        if (std::fabs(b) > 1e-12) {
-            ts.push_back(-c / b);
-        }
-    } else if (const double d = b * b - 4 * a * c; d >= 0) {
-        ts.push_back((-b + std::sqrt(d)) / (2 * a));
-        ts.push_back((-b - std::sqrt(d)) / (2 * a));
-    }
-    for (double t : ts) {
-        if (t >= 0 && t <= 1) {
-            low = std::min(low, at(t));
-            high = std::max(high, at(t));
-        }
-    }
-}
-
 // The horizontal extent, in millimetres, of every outline drawn on a page (the paths stroked in
-// the outline's grey), in drawing order.
+// the outline's grey: the curve and its closing segment), in drawing order.
 std::vector<double> drawn_outline_extents_mm(const std::string &content) {
     std::vector<double> extents;
-    bool in_outline = false;
-    double low = 0, high = 0, pen_x = 0;
-    std::istringstream lines(content);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string op = line.substr(line.find_last_of(' ') + 1);
-        const std::vector<double> v = numbers_in(line);
-        if (op == "RG") {
-            in_outline = line == "0.1 0.1 0.1 RG";
-            if (in_outline) {
-                extents.push_back(0);
-                low = 1e9, high = -1e9;
-            }
-        } else if (in_outline && (op == "m" || op == "l")) {
-            pen_x = v[0];
-            low = std::min(low, pen_x), high = std::max(high, pen_x);
-        } else if (in_outline && op == "c") {
-            widen_by_cubic(pen_x, v[0], v[2], v[4], low, high);
-            pen_x = v[4];
+    std::size_t outline_setting = 0;
+    test::Range outline{};
+    for (const test::StrokedPath &path : test::stroked_paths(content)) {
+        if (std::fabs(path.grey - 0.1) > 1e-9) {
+            continue;
         }
-        if (in_outline) {
-            extents.back() = (high - low) / kPt;
+        const test::Range range = test::x_range(path);
+        if (extents.empty() || path.colour_setting != outline_setting) {
+            outline_setting = path.colour_setting;
+            outline = range;
+            extents.push_back(0.0);
         }
+        outline = {std::min(outline.low, range.low), std::max(outline.high, range.high)};
+        extents.back() = (outline.high - outline.low) / kPt;
     }
     return extents;
 }
@@ -864,7 +787,7 @@ TEST_F(PdfExport, DrawnOutlineOfEveryPublishedProfileSpansExactlyTheChordToDraw)
             }
             generate_airfoil_series_pdf(pdf, "P", up, low, series_chords);
             std::vector<double> slots;
-            for (const std::string &content : page_contents(pdf)) {
+            for (const std::string &content : test::pdf_page_contents(pdf)) {
                 for (double extent : drawn_outline_extents_mm(content)) {
                     slots.push_back(extent);
                 }
