@@ -39,15 +39,22 @@ std::optional<CoordinateLine> read_coordinate_line(std::string_view line) {
     return CoordinateLine{{*x, *y}, tokens.size()};
 }
 
-std::vector<CoordinateLine> read_coordinate_lines(const std::vector<std::string_view> &lines) {
+struct CoordinateLines {
     std::vector<CoordinateLine> coordinates;
-    coordinates.reserve(lines.size());
+    std::size_t skipped_non_blank = 0; // lines that carry no point and are not blank
+};
+
+CoordinateLines read_coordinate_lines(const std::vector<std::string_view> &lines) {
+    CoordinateLines read;
+    read.coordinates.reserve(lines.size());
     for (const auto line : lines) {
         if (auto coordinate = read_coordinate_line(line)) {
-            coordinates.push_back(*coordinate);
+            read.coordinates.push_back(*coordinate);
+        } else if (!trim_unicode(line).empty()) {
+            ++read.skipped_non_blank;
         }
     }
-    return coordinates;
+    return read;
 }
 
 std::vector<Point> points_of(std::vector<CoordinateLine>::const_iterator first,
@@ -109,14 +116,31 @@ std::string file_stem(const std::filesystem::path &path) {
     return file_name.substr(0, dot);
 }
 
-std::string profile_name(const std::vector<std::string_view> &lines, const std::filesystem::path &path) {
+// The first line, trimmed, when it is the name line.
+std::optional<std::string_view> name_line_of(const std::vector<std::string_view> &lines) {
     if (!lines.empty()) {
         const std::string_view first_line = trim_unicode(lines.front());
         if (!first_line.empty() && !_looks_like_numeric_pair(first_line)) {
-            return std::string(first_line);
+            return first_line;
         }
     }
-    return file_stem(path);
+    return std::nullopt;
+}
+
+// Only text is taken: a NUL byte marks a binary file (a PDF, an image), and bytes that are not
+// UTF-8 would be dropped from the name or the points unseen.
+void refuse_non_text(const std::filesystem::path &path, std::string_view bytes) {
+    const std::string file = path.filename().string();
+    if (bytes.find('\0') != std::string_view::npos) {
+        throw DatFormatError("Plik " + decode_utf8_dropping_invalid(file) +
+                             " nie jest plikiem tekstowym DAT: zawiera bajty zerowe, jak pliki PDF, obrazy "
+                             "lub programy. Wybierz plik DAT ze wspolrzednymi profilu.");
+    }
+    if (!is_valid_utf8(bytes)) {
+        throw DatFormatError("Plik " + decode_utf8_dropping_invalid(file) +
+                             " nie jest tekstem UTF-8, wiec nie zostal zaimportowany. Jesli to plik DAT, "
+                             "zapisz go w edytorze tekstu z kodowaniem UTF-8 i zaimportuj ponownie.");
+    }
 }
 
 std::string format_point(const Point &point) {
@@ -151,15 +175,18 @@ void refuse_non_finite_outline(const std::vector<Point> &outline) {
 } // namespace
 
 DatFileContent import_dat_file(const std::filesystem::path &path) {
-    const std::string bytes = read_file_bytes(path);
+    const std::string bytes = read_file_bytes(path, kLargestDatFile);
+    refuse_non_text(path, bytes);
     // Some editors start UTF-8 files with a byte-order mark; read as a character it would turn
     // a first coordinate line into a name or hide an invisible character in the name.
-    const std::string text = decode_utf8_dropping_invalid(strip_utf8_bom(bytes));
+    const std::string_view text = strip_utf8_bom(bytes);
     const auto lines = split_lines(text);
-    const auto coordinates = read_coordinate_lines(lines);
+    const auto [coordinates, skipped_non_blank] = read_coordinate_lines(lines);
+    const auto name_line = name_line_of(lines);
 
     DatFileContent content;
-    content.name = profile_name(lines, path);
+    content.name = name_line ? std::string(*name_line) : file_stem(path);
+    content.skipped_line_count = skipped_non_blank - (name_line ? 1 : 0);
     if (auto blocks = split_two_block_layout(coordinates)) {
         content.upper = std::move(blocks->first);
         content.lower = std::move(blocks->second);
@@ -185,7 +212,7 @@ void export_dat_file(const std::filesystem::path &path, const std::string &name,
 }
 
 std::vector<Point> parse_coordinate_lines(std::string_view text) {
-    const auto coordinates = read_coordinate_lines(split_lines(text));
+    const auto coordinates = read_coordinate_lines(split_lines(text)).coordinates;
     return points_of(coordinates.begin(), coordinates.end());
 }
 

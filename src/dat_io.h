@@ -4,6 +4,7 @@
 
 #include "models.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -21,16 +22,24 @@ public:
     explicit DatFormatError(const std::string &message);
 };
 
+// The largest DAT file read: far beyond any profile, and refused from its size alone.
+inline constexpr std::uintmax_t kLargestDatFile = 64 * 1024 * 1024;
+
 // A profile as read from a DAT file, before the store normalises it.
 struct DatFileContent {
     std::string name;
     std::vector<Point> upper;
     std::vector<Point> lower;
+    // Lines after the name line that are neither blank nor coordinate lines (headers, comments,
+    // damaged lines): the user is told, as a point may be missing.
+    std::size_t skipped_line_count = 0;
 };
 
 // Reads a whole file. The name is the first line when that line is neither blank nor a
-// coordinate line, otherwise the file name without its last extension. Throws DatFormatError
-// (fewer than four points) and FileIoError (the file cannot be read).
+// coordinate line, otherwise the file name without its last extension. Only text is read: a
+// file holding NUL bytes or bytes that are not UTF-8 is refused with DatFormatError, as is one
+// with fewer than four points. Throws FileIoError when the path is not a regular file, the file
+// is larger than kLargestDatFile or cannot be read.
 DatFileContent import_dat_file(const std::filesystem::path &path);
 
 // Writes the name line and the outline of the two surfaces, six decimals per value, replacing

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -46,10 +47,12 @@ constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void throw_last_error(sqlite3 *db) {
     const char *message = sqlite3_errmsg(db);
-    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_UNIQUE && message == kNameUniqueViolation) {
+    const int code = sqlite3_extended_errcode(db);
+    if (code == SQLITE_CONSTRAINT_UNIQUE && message == kNameUniqueViolation) {
         throw ProfileNameConflictError();
     }
-    throw DatabaseError(message);
+    const FailureCause cause = cause_of_database_error(code, sqlite3_system_errno(db));
+    throw DatabaseError(database_failure_text(cause, message), cause);
 }
 
 void execute(sqlite3 *db, const char *sql) {
@@ -207,6 +210,31 @@ stored_form_at_opening(std::vector<Point> upper, std::vector<Point> lower) {
     return normalised;
 }
 
+// Changes need the file and its folder, where SQLite keeps its journal, to be writable. Root
+// may write anything, so a file or folder without any write bit counts as read-only as well:
+// the user who took the bits away meant it.
+bool path_is_writable(const std::filesystem::path &path, int access_mode) {
+#ifdef _WIN32
+    (void)access_mode;
+    std::error_code ec;
+    const auto perms = std::filesystem::status(path, ec).permissions();
+    return !ec && (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+#else
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & 0222) != 0 &&
+           ::access(path.c_str(), access_mode) == 0;
+#endif
+}
+
+bool library_is_writable(const std::filesystem::path &db_path) {
+#ifdef _WIN32
+    return path_is_writable(db_path, 0);
+#else
+    const std::filesystem::path folder = db_path.parent_path().empty() ? "." : db_path.parent_path();
+    return path_is_writable(db_path, W_OK) && path_is_writable(folder, W_OK | X_OK);
+#endif
+}
+
 // The same white space as every other text of the program is trimmed of, Unicode's included.
 std::string trimmed_name(const std::string &name) {
     return std::string(trim_unicode(name));
@@ -216,8 +244,14 @@ std::string trimmed_name(const std::string &name) {
 
 AirfoilDatabase::AirfoilDatabase(std::filesystem::path db_path) : db_path_(std::move(db_path)) {
     const std::u8string utf8_path = db_path_.u8string();
-    const int rc = sqlite3_open_v2(reinterpret_cast<const char *>(utf8_path.c_str()), &connection_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A library that cannot be written is opened for reading: every change then fails with the
+    // same message, for root too, and the opening pass writes nothing.
+    std::error_code ec;
+    opening_notes_.read_only = std::filesystem::exists(db_path_, ec) && !library_is_writable(db_path_);
+    const int flags =
+        opening_notes_.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc =
+        sqlite3_open_v2(reinterpret_cast<const char *>(utf8_path.c_str()), &connection_, flags, nullptr);
     try {
         if (rc != SQLITE_OK) {
             // SQLite hands back a connection even when opening fails, to carry the message.
@@ -250,7 +284,6 @@ void AirfoilDatabase::_normalize_existing_profiles() {
         std::int64_t id;
         CoordinateTexts texts;
     };
-    opening_notes_.read_only = _library_is_read_only();
     Transaction transaction(db);
     std::vector<Rewrite> rewrites;
     std::vector<std::int64_t> unnormalizable_ids;
@@ -286,21 +319,6 @@ void AirfoilDatabase::_normalize_existing_profiles() {
     }
     opening_notes_.unnormalizable_names = _names_of(unnormalizable_ids);
     transaction.commit();
-}
-
-// A library opened from a file that cannot be written is read-only to SQLite; one in a folder
-// that cannot be written opens for writing, but every change fails when the journal beside the
-// file cannot be created.
-bool AirfoilDatabase::_library_is_read_only() const {
-    if (sqlite3_db_readonly(connection_, "main") == 1) {
-        return true;
-    }
-#ifdef _WIN32
-    return false;
-#else
-    const std::filesystem::path folder = db_path_.parent_path().empty() ? "." : db_path_.parent_path();
-    return ::access(folder.c_str(), W_OK | X_OK) != 0;
-#endif
 }
 
 std::vector<std::string> AirfoilDatabase::_names_of(const std::vector<std::int64_t> &ids) {

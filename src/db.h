@@ -2,6 +2,7 @@
 // The profile store: one SQLite file with one table, every profile normalised to a unit chord.
 
 #include "coordinate_text.h"
+#include "error_text.h"
 #include "models.h"
 #include "profile_normalization.h"
 
@@ -22,11 +23,16 @@ public:
     ProfileNameConflictError();
 };
 
-// Any other failure of the database (cannot open, locked, damaged, disk full). what() carries
-// SQLite's own text.
+// Any other failure of the database (cannot open, locked, damaged, disk full). what() is a
+// Polish sentence that says what to do; for the rare failures it ends with SQLite's own text.
 class DatabaseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string &message, FailureCause cause = FailureCause::Other)
+        : std::runtime_error(message), cause_(cause) {}
+    FailureCause cause() const { return cause_; }
+
+private:
+    FailureCause cause_;
 };
 
 // A profile that cannot be stored: one of its coordinates is not a finite number, or its form on
@@ -38,8 +44,9 @@ public:
 
 // What the opening found that the user should be told about.
 struct StoreOpeningNotes {
-    // The file or its folder cannot be written: every change will fail. Rows that needed
-    // normalising were left as they are.
+    // The file or its folder cannot be written (for root: has no write bit): the library is
+    // open for reading only and every change fails. Rows that needed normalising were left as
+    // they are.
     bool read_only = false;
     // Rows left untouched because they have no finite unit-chord form (a NaN or an infinity
     // among their numbers, or a chord too short for their size), by name in name order.
@@ -80,7 +87,6 @@ public:
 private:
     void _create_schema();
     void _normalize_existing_profiles();
-    bool _library_is_read_only() const;
     std::vector<std::string> _names_of(const std::vector<std::int64_t> &ids);
     sqlite3 *open_connection() const;
 

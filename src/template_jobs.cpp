@@ -4,6 +4,7 @@
 #include "geometry/series.h"
 #include "text/numbers.h"
 #include "text/shortest_number.h"
+#include "text/unicode_text.h"
 
 #include <cmath>
 #include <string_view>
@@ -29,22 +30,6 @@ bool is_forbidden_in_file_name(unsigned char c) {
         return true;
     }
     return std::string_view("/\\<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool is_utf8_continuation_byte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// The longest prefix of at most `max_bytes` that does not end inside a UTF-8 sequence.
-std::string_view cut_on_utf8_boundary(std::string_view text, std::size_t max_bytes) {
-    if (text.size() <= max_bytes) {
-        return text;
-    }
-    std::size_t end = max_bytes;
-    while (end > 0 && is_utf8_continuation_byte(static_cast<unsigned char>(text[end]))) {
-        --end;
-    }
-    return text.substr(0, end);
 }
 
 std::vector<TemplateVariant> variants_at_chords(const std::string &name, const std::vector<Point> &upper,

@@ -82,11 +82,12 @@ void add_calibrate(CLI::App &app, CliContext &context) {
         const double expected_mm = length_argument("--length", options->length);
         const double measured_mm = length_argument("--measured", options->measured);
         context.check_global_options();
-        const double multiplier = expected_mm / measured_mm;
-        const double factor = context.scale_factor() * multiplier;
-        write_calibration_factor(context.calibration_path(), factor);
-        context.out << "scale_factor\t" << format_fixed(factor, 6) << "\nmultiplier\t"
-                    << format_fixed(multiplier, 6) << '\n';
+        // The window's check: a factor outside 0.5 to 2.0 is refused and the file left alone.
+        const Calibration calibration =
+            calibrate_scale_factor(context.scale_factor(), expected_mm, measured_mm);
+        write_calibration_factor(context.calibration_path(), calibration.factor);
+        context.out << "scale_factor\t" << format_fixed(calibration.factor, 6) << "\nmultiplier\t"
+                    << format_fixed(calibration.multiplier, 6) << '\n';
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "geometry/analysis.h"
 #include "gui/canvas/main_preview.h"
-#include "rib_settings.h"
 #include "gui/qt_user_interaction.h"
+#include "rib_settings.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -99,6 +99,22 @@ QKeySequence standard_key(QKeySequence::StandardKey key, const QKeySequence &usu
     return bindings.isEmpty() ? usual : bindings.constFirst();
 }
 
+// The names are listed one a line, the first ones only when there are many.
+std::string unnormalizable_profiles_text(const std::vector<std::string> &names) {
+    constexpr std::size_t kMostNamesListed = 20;
+    std::string text = "Tych profili nie da sie sprowadzic do cieciwy o dlugosci 1: ich wspolrzedne nie sa "
+                       "liczbami skonczonymi albo krawedz natarcia i krawedz splywu leza niemal w jednym "
+                       "miejscu. Pozostawiono je w bazie bez zmian, ale nie da sie z nich utworzyc szablonow "
+                       "ani plikow DAT. Popraw je przez \"Modyfikuj\" albo usun:";
+    for (std::size_t i = 0; i < names.size() && i < kMostNamesListed; ++i) {
+        text += "\n" + names[i];
+    }
+    if (names.size() > kMostNamesListed) {
+        text += "\n... i " + std::to_string(names.size() - kMostNamesListed) + " innych";
+    }
+    return text;
+}
+
 std::string profile_info_text(const AirfoilProfile &profile) {
     return "Profil: " + profile.name + " | Punkty gora: " + std::to_string(profile.upper.size()) +
            " | Punkty dol: " + std::to_string(profile.lower.size());
@@ -110,6 +126,7 @@ VelmoraApp::VelmoraApp(std::filesystem::path app_dir_, UserInteraction &ui_, std
     : app_dir(std::move(app_dir_)), db_path(app_dir / kDatabaseFileName),
       calibration_file(app_dir / kCalibrationFileName), ui(ui_) {
     db = std::make_unique<AirfoilDatabase>(db_path);
+    _note_library_problems();
     pdf_scale_factor = _load_pdf_scale_factor();
     rib_settings_file = calibration_file.parent_path() / kRibSettingsFileName;
     rib_features = read_rib_settings(rib_settings_file);
@@ -140,8 +157,38 @@ int VelmoraApp::run() {
     QEventLoop loop;
     QObject::connect(root, &QObject::destroyed, &loop, &QEventLoop::quit);
     root->show();
-    loop.exec();
+    _show_startup_warnings();
+    if (root) {
+        loop.exec();
+    }
     return 0;
+}
+
+void VelmoraApp::_show_startup_warnings() {
+    std::vector<StartupWarning> warnings;
+    warnings.swap(startup_warnings);
+    for (const StartupWarning &warning : warnings) {
+        ui.warning(root, warning.title, warning.text);
+    }
+}
+
+// What the opening of the library found: a library that cannot be written, and rows left as
+// they were because they have no unit-chord form.
+void VelmoraApp::_note_library_problems() {
+    const StoreOpeningNotes &notes = db->opening_notes();
+    if (notes.read_only) {
+        startup_warnings.push_back(
+            {"Baza tylko do odczytu",
+             "Bazy profili nie mozna zapisac: plik bazy albo jego folder jest tylko do odczytu.\n" +
+                 path_to_qstring(db_path).toStdString() +
+                 "\nProfile mozna przegladac i tworzyc z nich szablony, ale nowe profile, zmiany i "
+                 "usuniecia nie zostana zapisane. Aby je zapisywac, zmien uprawnienia pliku i folderu albo "
+                 "skopiuj baze tam, gdzie mozna zapisywac."});
+    }
+    if (!notes.unnormalizable_names.empty()) {
+        startup_warnings.push_back(
+            {"Profile pozostawione bez zmian", unnormalizable_profiles_text(notes.unnormalizable_names)});
+    }
 }
 
 void VelmoraApp::run_command(void (VelmoraApp::*command)()) {
@@ -238,15 +285,17 @@ void VelmoraApp::_build_menu_bar() {
     _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch &profili do SVG...",
                     &VelmoraApp::_export_series_two_profiles_svg, Key(Qt::CTRL | Qt::ALT | Qt::Key_L));
     sheets_menu->addSeparator();
-    _add_menu_entry(sheets_menu, "Eksportuj serie do &DXF na arkuszach...", &VelmoraApp::_export_series_dxf_sheets,
-                    Key(Qt::CTRL | Qt::Key_J));
+    _add_menu_entry(sheets_menu, "Eksportuj serie do &DXF na arkuszach...",
+                    &VelmoraApp::_export_series_dxf_sheets, Key(Qt::CTRL | Qt::Key_J));
     _add_menu_entry(sheets_menu, "Eksportuj serie z dwoch profili do DXF na a&rkuszach...",
-                    &VelmoraApp::_export_series_two_profiles_dxf_sheets, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+                    &VelmoraApp::_export_series_two_profiles_dxf_sheets,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     sheets_menu->addSeparator();
     _add_menu_entry(sheets_menu, "&Zwarta seria PDF...", &VelmoraApp::_generate_compact_series_pdf,
                     Key(Qt::CTRL | Qt::Key_M));
     _add_menu_entry(sheets_menu, "Zwarta seria PDF z dw&och profili...",
-                    &VelmoraApp::_generate_compact_series_two_profiles_pdf, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+                    &VelmoraApp::_generate_compact_series_two_profiles_pdf,
+                    Key(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
 
     _build_rib_menu(bar);
 

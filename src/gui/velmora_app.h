@@ -34,18 +34,30 @@ class QWidget;
 
 namespace velmora {
 
+// A problem found while starting that the user is told about once the window is up.
+struct StartupWarning {
+    std::string title;
+    std::string text;
+};
+
 class VelmoraApp {
 public:
     // Opens the store (throws on failure: DatabaseError, CoordinateTextError), loads the scale
-    // factor, builds the window (not shown) and fills the list.
+    // factor, builds the window (not shown) and fills the list. What the user should know about
+    // the library and the calibration file is kept in startup_warnings for run().
     VelmoraApp(std::filesystem::path app_dir, UserInteraction &ui,
                std::string build_date = get_build_date_token());
     ~VelmoraApp();
     VelmoraApp(const VelmoraApp &) = delete;
     VelmoraApp &operator=(const VelmoraApp &) = delete;
 
-    // Shows the window and runs the event loop until the window is destroyed (by _on_close).
+    // Shows the window, then the start-up warnings over it, and runs the event loop until the
+    // window is destroyed (by _on_close).
     int run();
+
+    // Shows each start-up warning once, over the main window, as a warning box.
+    void _show_startup_warnings();
+    std::vector<StartupWarning> startup_warnings;
 
     // Runs a command the way the menu does: a failure that the command does not catch
     // (FileIoError, DatabaseError, any std::exception) becomes the error box
@@ -120,7 +132,8 @@ public:
     void _show_about();
 
     // Library and calibration helpers.
-    void _save_profile(const std::string &name, const std::vector<Point> &upper,
+    // True when stored; a taken name is shown as an error and gives false.
+    bool _save_profile(const std::string &name, const std::vector<Point> &upper,
                        const std::vector<Point> &lower);
     // Stores a new profile while the dialog that made it is open: true when stored; otherwise the
     // reason is shown over the dialog, which stays open with everything typed. Never throws.
@@ -131,6 +144,7 @@ public:
     double _apply_pdf_calibration(double length_mm) const;
 
 private:
+    void _note_library_problems();
     void _build_window(const std::string &build_date);
     void _build_menu_bar();
     void _build_rib_menu(QMenuBar *bar);

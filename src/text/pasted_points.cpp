@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::size_t kShownLineBytes = 40;
 
-// The line as the message shows it: short, and cut where no UTF-8 sequence is split.
-std::string shown_line(std::string_view line) {
-    if (line.size() <= kShownLineBytes) {
-        return std::string(line);
-    }
-    std::size_t end = kShownLineBytes;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return std::string(line.substr(0, end)) + "...";
-}
-
 std::optional<Point> read_pair(std::string_view line) {
     std::string separated(line);
     for (char &c : separated) {
@@ -56,7 +44,8 @@ std::vector<Point> parse_pasted_points(std::string_view text) {
         const auto point = read_pair(line);
         if (!point) {
             throw PastedPointsError("Nie wklejono punktow: wiersz " + std::to_string(i + 1) +
-                                    " nie zawiera dwoch liczb X i Y (\"" + shown_line(line) + "\").");
+                                    " nie zawiera dwoch liczb X i Y (\"" +
+                                    shortened_for_message(line, kShownLineBytes) + "\").");
         }
         points.push_back(*point);
     }

@@ -127,6 +127,22 @@ std::u32string decode_utf8_to_code_points(std::string_view bytes) {
     return code_points;
 }
 
+std::string_view cut_on_utf8_boundary(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return text;
+    }
+    std::size_t end = max_bytes;
+    while (end > 0 && is_continuation(static_cast<unsigned char>(text[end]))) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+std::string shortened_for_message(std::string_view text, std::size_t max_bytes) {
+    const std::string_view cut = cut_on_utf8_boundary(text, max_bytes);
+    return cut.size() == text.size() ? std::string(text) : std::string(cut) + "...";
+}
+
 std::string_view strip_utf8_bom(std::string_view text) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (text.substr(0, bom.size()) == bom) {

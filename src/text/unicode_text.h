@@ -20,6 +20,13 @@ bool is_valid_utf8(std::string_view bytes);
 // U+FFFD, so any byte string decodes and a damaged letter stays visible as one.
 std::u32string decode_utf8_to_code_points(std::string_view bytes);
 
+// The longest prefix of at most `max_bytes` that does not end inside a UTF-8 sequence.
+std::string_view cut_on_utf8_boundary(std::string_view text, std::size_t max_bytes);
+
+// Text from a file or a field as a message shows it: cut on a UTF-8 boundary after `max_bytes`,
+// with "..." where it was cut.
+std::string shortened_for_message(std::string_view text, std::size_t max_bytes);
+
 // Removes one leading UTF-8 byte-order mark, if any.
 std::string_view strip_utf8_bom(std::string_view text);
 

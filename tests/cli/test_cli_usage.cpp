@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{{"export", "Nope", "-o", "p1.dat"}, 1, "no profile named \"Nope\""},
         BadInput{{"--library", "not-a-library.sqlite", "list"},
                  1,
-                 "Nie udalo sie otworzyc bazy profili: not-a-library.sqlite: file is not a database"},
+                 "Nie udalo sie otworzyc bazy profili: not-a-library.sqlite: Plik nie jest baza profili"},
         BadInput{{"--library", "missing/library.sqlite", "list"}, 1, "Nie udalo sie otworzyc bazy profili"},
         BadInput{{"pdf", "P1", "--chord", "-5", "-o", "t.pdf"}, 1, "Cieciwa musi byc wieksza od 0."},
         BadInput{{"dxf", "P1", "--chord", "0", "-o", "t.dxf"}, 1, "Cieciwa musi byc wieksza od 0."},
@@ -276,6 +276,12 @@ TEST_F(CliUsage, CalibrateMultipliesTheFactorAndStoresIt) {
 
     // --no-calibration starts again from 1.0.
     ASSERT_TRUE(succeeded(cli({"--no-calibration", "calibrate", "--measured", "198,4", "--length", "200"})));
+    EXPECT_EQ(read_file(calibration), calibration_file_text(200.0 / 198.4));
+
+    // The window's check: a factor outside 0.5 to 2.0 is refused and the file left alone.
+    const auto refused = cli({"calibrate", "--measured", "970", "--length", "97"});
+    ASSERT_TRUE(failed_with(refused, 1));
+    EXPECT_THAT(refused.err, HasSubstr("Wymiar oczekiwany 97 mm i wymiar rzeczywisty 970 mm"));
     EXPECT_EQ(read_file(calibration), calibration_file_text(200.0 / 198.4));
 }
 

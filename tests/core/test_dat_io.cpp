@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace velmora;
 
@@ -54,6 +55,7 @@ struct ReaderCase {
     std::string name;
     std::vector<Point> upper;
     std::vector<Point> lower;
+    std::size_t skipped = 0; // non-blank lines after the name line that hold no point
 };
 
 TEST(ImportDatFile, ReadsNameAndSplitsPoints) {
@@ -71,22 +73,18 @@ TEST(ImportDatFile, ReadsNameAndSplitsPoints) {
          "f",
          {{12, 15}, {1, 0}, {0.5, 0.1}, {0, 0}},
          kSixLower},
-        {"only the first line can be the name", "f.dat", "\nTitle\n" + kSix, "f", kSixUpper, kSixLower},
+        {"only the first line can be the name", "f.dat", "\nTitle\n" + kSix, "f", kSixUpper, kSixLower, 1},
         {"extra tokens and comment lines are ignored", "f.dat",
          "Root\n# comment\n1 0 upper\n0.5 0.1 0.7\n0 0 ; le\nnext: lower\n0.3 -0.05\n0.6 -0.04\n1 0 end\n",
-         "Root", kSixUpper, kSixLower},
+         "Root", kSixUpper, kSixLower, 2},
         {"comma is a decimal sign only", "f.dat",
          "Root\n1,0 0\n0,5 0,1\n0.4,0.1\n0,4;0,1\n0 0\n0,3 -0,05\n0,6 -0,04\n1 0", "Root", kSixUpper,
-         kSixLower},
+         kSixLower, 2},
         {"number words, digit separators, hex and other digits are no numbers", "f.dat",
          "Root\nnan 0\n0 -inf\nInfinity 1\n1_0 0\n0x1 0\n\xD9\xA1 \xD9\xA2\n1e999 0\n" + kSix, "Root",
-         kSixUpper, kSixLower},
+         kSixUpper, kSixLower, 7},
         {"byte-order mark before a name", "f.dat", "\xEF\xBB\xBFRoot\n" + kSix, "Root", kSixUpper, kSixLower},
         {"byte-order mark before the first point", "f.dat", "\xEF\xBB\xBF" + kSix, "f", kSixUpper, kSixLower},
-        // Stray byte, overlong form, surrogate, above U+10FFFF, truncated sequence; the o-umlaut stays.
-        {"invalid UTF-8 is dropped", "f.dat",
-         "\xC0\xAFR\xC3\xB6\xFF\xED\xA0\x80ot\xF4\x90\x80\x80\xE2\x82\n" + kSix, "R\xC3\xB6ot", kSixUpper,
-         kSixLower},
         {"count line layout: two blocks from the leading edge",
          "f.dat",
          "NACA\n   3.   3.\n\n0 0\n0.5 0.1\n1 0\n\n0 0\n0.5 -0.1\n1 0\n",
@@ -129,6 +127,7 @@ TEST(ImportDatFile, ReadsNameAndSplitsPoints) {
         EXPECT_EQ(content.name, c.name);
         EXPECT_EQ(describe(content.upper), describe(c.upper));
         EXPECT_EQ(describe(content.lower), describe(c.lower));
+        EXPECT_EQ(content.skipped_line_count, c.skipped);
     }
 }
 
@@ -249,15 +248,58 @@ TEST(ImportDatFile, FewerThanFourPointsIsAFormatError) {
     }
 }
 
-TEST(ImportDatFile, UnreadableFileNamesPathAndReason) {
-    const test::TempDir dir;
-    const auto missing = dir / "missing.dat";
+// The message of the error of kind Error that importing the file throws; a test failure when
+// it imports or throws another kind.
+template <typename Error> std::string import_error(const std::filesystem::path &path) {
     try {
-        import_dat_file(missing);
-        FAIL() << "no error";
-    } catch (const FileIoError &error) {
-        EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("No such file"), std::string::npos) << error.what();
+        import_dat_file(path);
+        ADD_FAILURE() << "imported";
+    } catch (const Error &error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Only text in regular files is imported: each refusal comes before any point is read, and
+// nothing that is not a file is opened for reading.
+TEST(ImportDatFile, RefusesWhatIsNotATextFile) {
+    const test::TempDir dir;
+    using namespace std::string_literals; // the NUL bytes belong to the files
+    test::write_file(dir / "template.pdf", "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n<< /Length 5 >>\n\0\0"s + kSix);
+    test::write_file(dir / "nul.dat", "Root\n" + kSix + "\n0.5\0 0.1\n"s);
+    EXPECT_THAT(
+        import_error<DatFormatError>(dir / "template.pdf"),
+        ::testing::StartsWith("Plik template.pdf nie jest plikiem tekstowym DAT: zawiera bajty zerowe"));
+    EXPECT_THAT(import_error<DatFormatError>(dir / "nul.dat"),
+                ::testing::StartsWith("Plik nul.dat nie jest plikiem tekstowym DAT"));
+    // Stray byte, overlong form, surrogate, above U+10FFFF, truncated sequence.
+    for (const char *bytes : {"\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        test::write_file(dir / "latin.dat", "R" + std::string(bytes) + "ot\n" + kSix);
+        EXPECT_THAT(import_error<DatFormatError>(dir / "latin.dat"),
+                    ::testing::StartsWith("Plik latin.dat nie jest tekstem UTF-8"));
+    }
+
+    std::filesystem::create_directory(dir / "folder.dat");
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    // One byte over the limit, made without writing it: the size alone refuses it.
+    test::write_file(dir / "huge.dat", "");
+    std::filesystem::resize_file(dir / "huge.dat", kLargestDatFile + 1);
+    const struct {
+        std::filesystem::path path;
+        const char *reason;
+    } file_refusals[] = {
+        {dir / "missing.dat", "Plik lub folder nie istnieje."},
+        {dir / "folder.dat", "To jest folder, a nie plik."},
+        {dir / "fifo.dat", "To nie jest zwykly plik"},
+        {"/dev/zero", "To nie jest zwykly plik"},
+        {dir / "huge.dat",
+         "Plik jest za duzy: ma 67108865 bajtow, a program czyta pliki najwyzej do 67108864 "
+         "bajtow."},
+    };
+    for (const auto &c : file_refusals) {
+        SCOPED_TRACE(c.path);
+        EXPECT_THAT(import_error<FileIoError>(c.path),
+                    ::testing::HasSubstr(c.path.string() + "\n" + c.reason));
     }
 }
 

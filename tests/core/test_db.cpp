@@ -402,24 +402,81 @@ TEST_F(StoreTest, ReadingARowThatBecameUnreadableNamesItsId) {
     EXPECT_EQ(db.get_profile_by_id(1)->name, "A");
 }
 
-TEST_F(StoreTest, OtherDatabaseFailuresCarrySqlitesOwnText) {
+TEST_F(StoreTest, DatabaseFailuresSpeakPolishAndSayWhatToDo) {
     // Not a database at all: refused, the file untouched, no descriptor left open.
     test::write_file(db_path, std::string(4096, 'x'));
     const int descriptors_before = open_file_descriptors();
-    try {
-        AirfoilDatabase db(db_path);
-        ADD_FAILURE() << "opened";
-    } catch (const DatabaseError &error) {
-        EXPECT_STREQ(error.what(), "file is not a database");
+    const struct {
+        std::filesystem::path path;
+        FailureCause cause;
+        const char *text;
+    } cases[] = {
+        {db_path, FailureCause::NotADatabase, "Plik nie jest baza profili albo jest uszkodzony."},
+        {dir / "missing-folder" / "database.sqlite", FailureCause::NoSuchFile,
+         "Plik bazy profili lub jego folder nie istnieje."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            AirfoilDatabase db(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError &error) {
+            EXPECT_EQ(error.cause(), c.cause);
+            EXPECT_THAT(error.what(), ::testing::StartsWith(c.text));
+            EXPECT_THAT(error.what(), ::testing::Not(::testing::HasSubstr("database")));
+        }
     }
     EXPECT_EQ(test::read_file(db_path), std::string(4096, 'x'));
     EXPECT_EQ(open_file_descriptors(), descriptors_before);
+}
 
-    try {
-        AirfoilDatabase db(dir / "missing-folder" / "database.sqlite");
-        ADD_FAILURE() << "opened";
-    } catch (const DatabaseError &error) {
-        EXPECT_STREQ(error.what(), "unable to open database file");
+// A library whose file or folder cannot be written (for root: has no write bit) opens for
+// reading: it says so, every write fails in Polish, and the file stays as it was.
+TEST_F(StoreTest, ALibraryThatCannotBeWrittenOpensForReadingOnly) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *what;
+        fs::path folder_to_lock;
+        fs::path file_to_lock;
+    } cases[] = {
+        {"read-only file", {}, db_path},
+        {"read-only folder", dir.path(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(db_path);
+        {
+            AirfoilDatabase db(db_path);
+            db.add_profile("A", kUpper, kLower);
+        }
+        // A row that the opening would rewrite, were it allowed to.
+        run_sql(db_path, "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES "
+                         "('B', '[[12, 0], [11, 0.5], [10, 0]]', '[[10, 0], [11, -0.3], [12, 0]]')");
+        const std::string before = test::read_file(db_path);
+        for (const auto &locked : {c.file_to_lock, c.folder_to_lock}) {
+            if (!locked.empty()) {
+                fs::permissions(locked,
+                                fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                fs::perm_options::remove);
+            }
+        }
+        {
+            AirfoilDatabase db(db_path);
+            EXPECT_TRUE(db.opening_notes().read_only);
+            EXPECT_EQ(db.list_profiles().size(), 2u);
+            try {
+                db.add_profile("C", kUpper, kLower);
+                ADD_FAILURE() << "stored";
+            } catch (const DatabaseError &error) {
+                EXPECT_EQ(error.cause(), FailureCause::ReadOnly);
+                EXPECT_THAT(error.what(), ::testing::StartsWith("Baza profili jest tylko do odczytu"));
+            }
+            EXPECT_THROW(db.delete_profile(1), DatabaseError);
+        }
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(db_path, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(test::read_file(db_path), before);
+        EXPECT_THAT(test::list_directory(dir.path()), ::testing::ElementsAre("database.sqlite"));
     }
 }
 
@@ -438,8 +495,9 @@ TEST_F(StoreTest, OnlyTheNameConstraintBecomesANameConflict) {
         Points upper;
         const char *message;
     } attempts[] = {
-        {"B", kUpper, "UNIQUE constraint failed: profiles.upper_coords"},
-        {"far too long", {{0, 0}, {1, 0}}, "CHECK constraint failed: length(name) < 10"},
+        // The rare failures keep SQLite's own text after a Polish sentence.
+        {"B", kUpper, "Blad bazy danych: UNIQUE constraint failed: profiles.upper_coords"},
+        {"far too long", {{0, 0}, {1, 0}}, "Blad bazy danych: CHECK constraint failed: length(name) < 10"},
     };
     for (const auto &attempt : attempts) {
         try {

@@ -1,11 +1,8 @@
-#include "file_io.h"
-#include "test_support.h"
 #include "text/numbers.h"
 
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace velmora;
 
@@ -99,43 +96,3 @@ TEST(ParseTypedDecimal, TrimsAndTakesCommaAsDecimalSign) {
     EXPECT_EQ(parse_integer("abc"), std::nullopt);
 }
 
-TEST(WriteFileAtomically, ReplacesWholeFileAndLeavesNoTemporary) {
-    test::TempDir dir;
-    const auto target = dir / "out.txt";
-    write_file_atomically(target, "first version, longer\n");
-    write_file_atomically(target, "second\n");
-    EXPECT_EQ(test::read_file(target), "second\n");
-    EXPECT_EQ(test::list_directory(dir.path()), std::vector<std::string>{"out.txt"});
-}
-
-TEST(WriteFileAtomically, TargetNameNearTheFileSystemLimit) {
-    test::TempDir dir;
-    const auto target = dir / (std::string(250, 'w') + ".dat");
-    write_file_atomically(target, "long name\n");
-    EXPECT_EQ(test::read_file(target), "long name\n");
-    EXPECT_EQ(test::list_directory(dir.path()).size(), 1u);
-}
-
-TEST(WriteFileAtomically, FailureKeepsExistingFileAndNamesThePath) {
-    test::TempDir dir;
-    const auto target = dir / "missing" / "out.txt";
-    try {
-        write_file_atomically(target, "data");
-        FAIL() << "expected FileIoError";
-    } catch (const FileIoError &error) {
-        EXPECT_NE(std::string(error.what()).find(target.string()), std::string::npos);
-        EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos);
-    }
-    EXPECT_TRUE(test::list_directory(dir.path()).empty());
-}
-
-TEST(ReadFileBytes, MissingFileNamesPathAndReason) {
-    test::TempDir dir;
-    try {
-        read_file_bytes(dir / "nope.dat");
-        FAIL() << "expected FileIoError";
-    } catch (const FileIoError &error) {
-        EXPECT_NE(std::string(error.what()).find("nope.dat"), std::string::npos);
-        EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos);
-    }
-}

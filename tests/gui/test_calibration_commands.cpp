@@ -78,6 +78,26 @@ TEST_F(CalibrationCommands, CalibrationsAccumulateAndAreStoredForTheNextStart) {
     EXPECT_EQ(restarted.pdf_scale_factor, std::stod(format_fixed(factor, 12)));
 }
 
+TEST_F(CalibrationCommands, AFactorNoPrinterNeedsIsRefusedAndNothingChanges) {
+    test::write_file(ini, calibration_file_with("1.250000000000"));
+    app = std::make_unique<VelmoraApp>(dir.path(), ui, "20240101");
+    calibrate(97, 970); // 970 typed for 97.0
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
+    EXPECT_EQ(ui.messages()[0].title, "Blad kalibracji");
+    EXPECT_THAT(
+        ui.messages()[0].text,
+        StartsWith("Wymiar oczekiwany 97 mm i wymiar rzeczywisty 970 mm dalyby wspolczynnik kalibracji "
+                   "ponizej 0.5 (0.125000)"));
+    EXPECT_EQ(app->pdf_scale_factor, 1.25);
+    EXPECT_EQ(test::read_file(ini), calibration_file_with("1.250000000000"));
+
+    // Up to the bound itself: 1.25 x 160 / 100 = 2.0.
+    ui.clear_records();
+    calibrate(160, 100);
+    EXPECT_THAT(ui.messages(), ElementsAre(saved_message("2.000000", "1.600000")));
+}
+
 TEST_F(CalibrationCommands, CancellingEitherPromptChangesNothing) {
     for (const auto &[expected, actual] :
          {std::pair<std::optional<double>, std::optional<double>>{std::nullopt, 0}, {100.0, std::nullopt}}) {

@@ -237,6 +237,58 @@ TEST_F(LibraryCommands, ImportFailuresShowTheirOwnText) {
     EXPECT_TRUE(stored_names().empty());
 }
 
+std::string repeated(const std::string &text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// Lines skipped after the name line are counted once the profile is stored: a damaged line may
+// be a missing point. Blank lines, the name line and a taken name say nothing.
+TEST_F(LibraryCommands, AnImportThatSkippedLinesSaysHowManyAfterStoring) {
+    const std::string points = "1 0\n0.5 0.06\n0 0\n0.3 -0.02\n0.6 -0.01\n1 0\n";
+    const struct {
+        std::string bytes;
+        const char *skipped; // nullptr: no message
+    } cases[] = {
+        {"Root\n\n  \n" + points, nullptr},
+        {"Root\n# x/c y/c\n" + points, "1 wiersz"},
+        {"Root\nA\nB\n" + points + "C\n", "3 wiersze"},
+        {"Root\n" + points + "0.5 O.1\n0,5;0,1\nx\ny\nz\n", "5 wierszy"},
+        {"Root\n\n" + repeated("#\n", 12) + points, "12 wierszy"},
+        {"Root\n" + repeated("#\n", 22) + points, "22 wiersze"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        for (const auto &profile : app->db->list_profiles()) {
+            app->db->delete_profile(*profile.id);
+        }
+        test::write_file(dir / "wing.dat", c.bytes);
+        ui.answer_file(dir / "wing.dat").answer_text("Wing");
+        run(&VelmoraApp::_import_dat);
+        EXPECT_EQ(stored_names(), std::vector<std::string>{"Wing"});
+        if (c.skipped == nullptr) {
+            EXPECT_TRUE(ui.messages().empty());
+        } else {
+            EXPECT_THAT(
+                ui.messages(),
+                testing::ElementsAre(RecordedMessage{
+                    MessageKind::Information, "Import DAT",
+                    std::string("Zapisano profil Wing. Pominieto ") + c.skipped +
+                        " pliku bez pary wspolrzednych (naglowki, komentarze lub uszkodzone wiersze). "
+                        "Sprawdz na podgladzie, czy profilowi nie brakuje punktow."}));
+        }
+    }
+    // Under a taken name nothing is stored, and only the refusal is shown.
+    test::write_file(dir / "wing.dat", "Root\n# x/c y/c\n" + points);
+    ui.answer_file(dir / "wing.dat").answer_text("Wing");
+    run(&VelmoraApp::_import_dat);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].kind, MessageKind::Error);
+}
+
 TEST_F(LibraryCommands, ExportProposesTheNameAndWritesTheStoredOutline) {
     app->db->add_profile("Wing", kUpper, kLower);
     app->_refresh_profiles();

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace velmora;
 using test::ScriptedInteraction;
@@ -106,4 +107,135 @@ TEST(Startup, AMissingLibraryIsCreatedAndTheWindowRunsUntilClosed) {
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "database.sqlite"));
     EXPECT_FALSE(any_main_window_left());
+}
+
+namespace {
+
+// Records, for each message, whether it was shown over the main window while that was visible.
+class WindowCheckingInteraction : public ScriptedInteraction {
+public:
+    std::vector<bool> over_visible_window;
+    void show_message(QWidget *parent, MessageKind kind, const std::string &title,
+                      const std::string &text) override {
+        over_visible_window.push_back(qobject_cast<QMainWindow *>(parent) != nullptr && parent->isVisible());
+        ScriptedInteraction::show_message(parent, kind, title, text);
+    }
+};
+
+// Runs the program on the folder and closes its window as soon as the event loop runs.
+int run_and_close(ScriptedInteraction &ui, const std::filesystem::path &dir) {
+    QTimer::singleShot(0, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<QMainWindow *>(widget); window && window->isVisible()) {
+                window->close();
+            }
+        }
+    });
+    return run_velmora(ui, dir, "20250305");
+}
+
+void lock_against_writing(const std::filesystem::path &path) {
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
+
+void store_rows_without_unit_chord_form(const std::filesystem::path &db_path) {
+    AirfoilDatabase(db_path).add_profile("Good", {{1, 0}, {0, 0}}, {{0, 0}, {1, 0}});
+    sqlite3 *connection = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path.string().c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(connection,
+                     "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES "
+                     "('Nan', '[[1.0, NaN], [0.0, 0.0]]', '[[0.0, 0.0], [1.0, 0.0]]'), "
+                     "('Far', '[[1e-10, 0.0], [5e-11, 1e300], [0.0, 0.0]]', '[[0.0, 0.0], [1e-10, 0.0]]')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(connection);
+}
+
+const std::string kReadOnlyTitle = "Baza tylko do odczytu";
+const std::string kUnnormalisedTitle = "Profile pozostawione bez zmian";
+const std::string kCalibrationTitle = "Kalibracja PDF";
+
+} // namespace
+
+// Each problem found while starting is told once, as a warning over the shown main window, and
+// the program runs on.
+TEST(Startup, ProblemsFoundWhileStartingAreToldOnceOverTheWindow) {
+    struct Case {
+        std::string what;
+        std::function<void(const std::filesystem::path &)> prepare;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {"nothing wrong", [](const auto &) {}, {}},
+        {"read-only library file",
+         [](const auto &dir) {
+             AirfoilDatabase(dir / "database.sqlite").close();
+             lock_against_writing(dir / "database.sqlite");
+         },
+         {kReadOnlyTitle}},
+        {"read-only folder",
+         [](const auto &dir) {
+             AirfoilDatabase(dir / "database.sqlite").close();
+             lock_against_writing(dir);
+         },
+         {kReadOnlyTitle}},
+        {"rows without a unit-chord form",
+         [](const auto &dir) { store_rows_without_unit_chord_form(dir / "database.sqlite"); },
+         {kUnnormalisedTitle}},
+        {"calibration factor no printer needs",
+         [](const auto &dir) {
+             test::write_file(dir / "pdf_calibration.ini", "[calibration]\nscale_factor = 9.7\n");
+         },
+         {kCalibrationTitle}},
+        {"calibration path that is a FIFO",
+         [](const auto &dir) { ASSERT_EQ(::mkfifo((dir / "pdf_calibration.ini").c_str(), 0600), 0); },
+         {kCalibrationTitle}},
+        {"all at once",
+         [](const auto &dir) {
+             store_rows_without_unit_chord_form(dir / "database.sqlite");
+             test::write_file(dir / "pdf_calibration.ini", "");
+             lock_against_writing(dir / "database.sqlite");
+         },
+         {kReadOnlyTitle, kUnnormalisedTitle, kCalibrationTitle}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.prepare(dir.path());
+        WindowCheckingInteraction ui;
+        EXPECT_EQ(run_and_close(ui, dir.path()), 0);
+        std::vector<std::string> titles;
+        for (const auto &message : ui.messages()) {
+            EXPECT_EQ(message.kind, MessageKind::Warning);
+            titles.push_back(message.title);
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_THAT(ui.over_visible_window, testing::Each(true));
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
+TEST(Startup, TheWarningsNameWhatIsWrong) {
+    TempDir dir;
+    store_rows_without_unit_chord_form(dir / "database.sqlite");
+    test::write_file(dir / "pdf_calibration.ini",
+                     "[calibration]\nscale_factor = 0.103 ; 970 typed for 97.0\n");
+    lock_against_writing(dir / "database.sqlite");
+    ScriptedInteraction ui;
+    ASSERT_EQ(run_and_close(ui, dir.path()), 0);
+    ASSERT_THAT(ui.messages(), SizeIs(3));
+    EXPECT_THAT(ui.messages()[0].text,
+                StartsWith("Bazy profili nie mozna zapisac: plik bazy albo jego folder jest "
+                           "tylko do odczytu.\n" +
+                           (dir / "database.sqlite").string() + "\n"));
+    EXPECT_THAT(ui.messages()[1].text, HasSubstr("Popraw je przez \"Modyfikuj\" albo usun:\nFar\nNan"));
+    EXPECT_THAT(ui.messages()[2].text,
+                StartsWith("Plik kalibracji pdf_calibration.ini nie zawiera uzywalnego "
+                           "wspolczynnika"));
+    EXPECT_THAT(ui.messages()[2].text, HasSubstr("Wspolczynnik 0.103 jest poza zakresem od 0.5 do 2.0"));
 }

@@ -19,7 +19,11 @@ constexpr double kCalibrationLineMm = 100.0;
 } // namespace
 
 double VelmoraApp::_load_pdf_scale_factor() {
-    return read_calibration_factor(calibration_file);
+    CalibrationReading reading = read_calibration_file(calibration_file);
+    if (reading.problem) {
+        startup_warnings.push_back({"Kalibracja PDF", std::move(*reading.problem)});
+    }
+    return reading.factor;
 }
 
 void VelmoraApp::_save_pdf_scale_factor(double factor) {
@@ -58,15 +62,20 @@ void VelmoraApp::_calibrate_pdf_proportions() {
     if (!actual) {
         return;
     }
-    const double correction_multiplier = *expected / *actual;
-    const double new_factor = pdf_scale_factor * correction_multiplier;
+    Calibration calibration;
+    try {
+        calibration = calibrate_scale_factor(pdf_scale_factor, *expected, *actual);
+    } catch (const CalibrationRangeError &refusal) {
+        ui.error(root, "Blad kalibracji", refusal.what());
+        return;
+    }
     // The file is written first: when that fails, the failure is shown and the factor in
     // memory stays the one the file holds.
-    _save_pdf_scale_factor(new_factor);
-    pdf_scale_factor = new_factor;
+    _save_pdf_scale_factor(calibration.factor);
+    pdf_scale_factor = calibration.factor;
     ui.information(root, "Kalibracja zapisana",
                    "Zapisano kalibracje PDF.\nNowy wspolczynnik: " + format_fixed(pdf_scale_factor, 6) +
-                       "\nMnoznik z tej kalibracji: " + format_fixed(correction_multiplier, 6));
+                       "\nMnoznik z tej kalibracji: " + format_fixed(calibration.multiplier, 6));
 }
 
 } // namespace velmora

@@ -14,15 +14,30 @@
 
 namespace velmora {
 
-void VelmoraApp::_save_profile(const std::string &name, const std::vector<Point> &upper,
+namespace {
+
+// "1 wiersz", "3 wiersze", "5 wierszy", "22 wiersze".
+std::string line_count_text(std::size_t count) {
+    const std::size_t last_digit = count % 10;
+    const std::size_t last_two = count % 100;
+    const char *noun = count == 1                                                               ? "wiersz"
+                       : last_digit >= 2 && last_digit <= 4 && (last_two < 12 || last_two > 14) ? "wiersze"
+                                                                                                : "wierszy";
+    return std::to_string(count) + " " + noun;
+}
+
+} // namespace
+
+bool VelmoraApp::_save_profile(const std::string &name, const std::vector<Point> &upper,
                                const std::vector<Point> &lower) {
     try {
         db->add_profile(name, upper, lower);
     } catch (const ProfileNameConflictError &) {
         ui.error(root, "Blad", "Profil o takiej nazwie juz istnieje.");
-        return;
+        return false;
     }
     _refresh_profiles();
+    return true;
 }
 
 std::string VelmoraApp::_build_copy_name(const std::string &base_name) {
@@ -102,7 +117,14 @@ void VelmoraApp::_import_dat() {
     if (name.empty()) {
         return;
     }
-    _save_profile(std::string(name), content.upper, content.lower);
+    if (_save_profile(std::string(name), content.upper, content.lower) && content.skipped_line_count > 0) {
+        // A header or a comment is harmless, but a damaged line is a missing point.
+        ui.information(root, "Import DAT",
+                       "Zapisano profil " + std::string(name) + ". Pominieto " +
+                           line_count_text(content.skipped_line_count) +
+                           " pliku bez pary wspolrzednych (naglowki, komentarze lub uszkodzone wiersze). "
+                           "Sprawdz na podgladzie, czy profilowi nie brakuje punktow.");
+    }
 }
 
 void VelmoraApp::_export_selected_to_dat() {
