@@ -8,7 +8,11 @@
 #include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "profile_fixtures.h"
+#include "rib_fixtures.h"
+#include "rib_settings.h"
 #include "scripted_interaction.h"
+#include "svg_export.h"
+#include "template_jobs.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -129,6 +133,27 @@ TEST_F(SheetCommands, ATenRibPanelAsSvgOnOneBalsaSheet) {
     ASSERT_TRUE(svg.load_file(out("panel.svg").c_str()));
     EXPECT_STREQ(svg.child("svg").attribute("width").value(), "1000mm");
     EXPECT_EQ(svg.child("svg").find_child_by_attribute("g", "id", "zebra").select_nodes("g").size(), 10u);
+}
+
+// With "Ustawienia zebra..." on, the sheets hold the ribs cut as every other template cuts
+// them (the core writer given the same features writes the same bytes), and the message names
+// the features.
+TEST_F(SheetCommands, RibSettingsReachTheSheetsAndTheirMessage) {
+    app->rib_features = test::d_box();
+    ui.answer_integer(10).answer_decimal(200.0).answer_decimal(150.0);
+    answer_sheet_dialog([](SheetLayoutDialog &) {});
+    ui.answer_file(out("ribs.svg")).answer_yes_no(false);
+    run(&VelmoraApp::_export_series_svg);
+
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages()[0].text,
+              "Wygenerowano 10 profili na jednym arkuszu 100 x 1000 mm w pliku SVG.\n" +
+                  rib_features_description(test::d_box()));
+    SheetLayoutOptions options;
+    options.rib_features = test::d_box();
+    const SeriesDocument document = build_profile_series(app->profiles.front(), {10, 200.0, 150.0});
+    generate_nested_svg(out("core.svg"), document.variants, document.title, options);
+    EXPECT_EQ(test::read_file(out("ribs.svg")), test::read_file(out("core.svg")));
 }
 
 TEST_F(SheetCommands, AskTheirSeriesAndOfferAFileNameMadeFromIt) {

@@ -42,9 +42,9 @@ struct SheetSeries {
     std::string file_name;
 };
 
-// The rib features every template gets; none until the window keeps rib settings.
-RibFeatures rib_features_of(const VelmoraApp &) {
-    return {};
+// The rib features of "Ustawienia zebra...", which every template command cuts.
+RibFeatures rib_features_of(const VelmoraApp &app) {
+    return app.rib_features;
 }
 
 double scale_factor_for(const VelmoraApp &app, const SheetFileKind &kind) {
@@ -172,13 +172,15 @@ void write_on_sheets(VelmoraApp &app, const SheetFileKind &kind, const std::opti
     }
     if (paper) {
         app.ui.information(app.root, "Sukces",
-                           "Wygenerowano zwarta serie " + std::to_string(series->count) +
-                               " profili w pliku PDF (" + std::to_string(pages) + " stron " +
-                               dialog.result->paper.paper + ").");
+                           app._with_rib_features("Wygenerowano zwarta serie " +
+                                                  std::to_string(series->count) + " profili w pliku PDF (" +
+                                                  std::to_string(pages) + " stron " +
+                                                  dialog.result->paper.paper + ")."));
         app._ask_open_generated_pdf(files.front());
         return;
     }
-    app.ui.information(app.root, "Sukces", sheets_message(*series, kind, dialog.result->sheet, files));
+    app.ui.information(app.root, "Sukces",
+                       app._with_rib_features(sheets_message(*series, kind, dialog.result->sheet, files)));
     if (kind.target == SheetTarget::Svg) {
         app._ask_open_generated_svg(files.front());
     } else {
