@@ -146,7 +146,7 @@ const SameDocumentCase kCases[] = {
      blend_dialog("E387", "NACA 2412", "5", "200", "150,5"),
      {"blend", "E387", "NACA 2412", "--count", "5", "--first", "200", "--last", "150,5", "--pdf"},
      kDBoxArgs},
-    // Nested on sheets (the window's sheet commands cut no rib, so neither does the command line here).
+    // Nested on sheets, and on compact pages.
     {"one.svg",
      &VelmoraApp::_export_selected_svg,
      then({[](auto &ui) { ui.answer_decimal(150.5); }, sheet_dialog("75", "915", "3", true)}),
@@ -178,6 +178,24 @@ const SameDocumentCase kCases[] = {
      &VelmoraApp::_generate_compact_series_two_profiles_pdf,
      then({blend_dialog("E387", "NACA 2412", "6", "200", "150"), paper_dialog("A4", "3")}),
      {"blend", "E387", "NACA 2412", "--count", "6", "--first", "200", "--last", "150", "--compact", "--pdf"}},
+    // Sheets and compact pages of ribs cut with the same features.
+    {"rib-blend.svg",
+     &VelmoraApp::_export_series_two_profiles_svg,
+     then({blend_dialog("E387", "NACA 2412", "9", "250", "150"), sheet_dialog("75", "915", "3", true)}),
+     {"blend", "E387", "NACA 2412", "--count", "9", "--first", "250", "--last", "150", "--sheet", "75x915",
+      "--svg"},
+     kDBoxArgs},
+    {"rib-sheets.dxf",
+     &VelmoraApp::_export_series_dxf_sheets,
+     then({[](auto &ui) { ui.answer_integer(12).answer_decimal(300.0).answer_decimal(200.0); },
+           sheet_dialog("75", "915", "3", true)}),
+     {"dxf", "NACA 2412", "--series", "12", "300", "200", "--nest", "--sheet", "75x915", "-o"},
+     kDBoxArgs},
+    {"rib-compact.pdf",
+     &VelmoraApp::_generate_compact_series_two_profiles_pdf,
+     then({blend_dialog("E387", "NACA 2412", "6", "200", "150"), paper_dialog("A4", "3")}),
+     {"blend", "E387", "NACA 2412", "--count", "6", "--first", "200", "--last", "150", "--compact", "--pdf"},
+     kDBoxArgs},
 };
 
 TEST(SameDocuments, TheCommandLineWritesTheWindowsTemplatesByteForByte) {
