@@ -142,7 +142,14 @@ check "the file in the way is left alone" test "$(cat "$file_in_the_way")" = x
 
 # The window on the offscreen platform: it runs until closed, so the test waits (at most a
 # minute) for its library to appear, then ends it.
-as_user env -i PATH=/usr/bin:/bin HOME="$work/home-gui" QT_QPA_PLATFORM=offscreen \
+# Started directly (not through the as_user function), so that $! is the program itself and
+# killing it leaves nothing behind; the timeout ends it even if this script is killed first.
+user_prefix=()
+if [ "$(id -u)" = 0 ]; then
+    chown -R nobody "$work"/home-*
+    user_prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+"${user_prefix[@]}" timeout 120 env -i PATH=/usr/bin:/bin HOME="$work/home-gui" QT_QPA_PLATFORM=offscreen \
     "$root/usr/bin/velmora" >"$work/gui.log" 2>&1 &
 gui_pid=$!
 gui_library="$work/home-gui/.local/share/velmora/database.sqlite"
