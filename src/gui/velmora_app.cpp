@@ -276,6 +276,9 @@ void VelmoraApp::_build_menu_bar() {
                     Key(Qt::CTRL | Qt::Key_K));
     _add_menu_entry(pdf_menu, "Kalibruj &proporcje PDF", &VelmoraApp::_calibrate_pdf_proportions,
                     Key(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    pdf_menu->addSeparator();
+    _add_menu_entry(pdf_menu, "Na &wielu stronach...", &VelmoraApp::_generate_tiled_pdf,
+                    Key(Qt::CTRL | Qt::Key_T));
 
     QMenu *sheets_menu = bar->addMenu(QStringLiteral("&Arkusze"));
     _add_menu_entry(sheets_menu, "Eksportuj do &SVG...", &VelmoraApp::_export_selected_svg,

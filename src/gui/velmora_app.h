@@ -116,6 +116,8 @@ public:
     void _generate_series_two_profiles_pdf();
     void _generate_calibration_pdf();
     void _calibrate_pdf_proportions();
+    // A template over several pages (tiled_pdf_commands.cpp).
+    void _generate_tiled_pdf();
     void _open_new_naca_dialog();
     // Ribs nested on sheets (sheet_commands.cpp).
     void _export_selected_svg();

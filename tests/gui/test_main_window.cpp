@@ -192,7 +192,8 @@ TEST_F(MainWindowTest, HasTitleFixedSizeAndTheMenuBarInOrder) {
                               Entries{"Generuj jeden", "Generuj serie", "Generuj serie z dwoch profili"}},
                     std::pair{"Generuj szablon do PDF",
                               Entries{"Generuj jeden", "Generuj serie", "Generuj serie z dwoch profili", "-",
-                                      "Wygeneruj szablon kalibracji PDF", "Kalibruj proporcje PDF"}},
+                                      "Wygeneruj szablon kalibracji PDF", "Kalibruj proporcje PDF", "-",
+                                      "Na wielu stronach..."}},
                     std::pair{"Arkusze",
                               Entries{"Eksportuj do SVG...", "Eksportuj serie do SVG...",
                                       "Eksportuj serie z dwoch profili do SVG...", "-",
@@ -257,6 +258,7 @@ TEST_F(MainWindowTest, ShortcutsRunTheirCommands) {
         {Key(Qt::CTRL | Qt::ALT | Qt::Key_P), "Do tej operacji potrzebne sa co najmniej 2 profile w bazie."},
         {Key(Qt::CTRL | Qt::Key_K), "save Zapisz szablon kalibracji PDF"},
         {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_K), "decimal Kalibracja PDF"},
+        {Key(Qt::CTRL | Qt::Key_T), "Wybierz profil do wygenerowania PDF na wielu stronach."},
         {Key(Qt::CTRL | Qt::Key_N), "modal Nowy profil"},
     };
     // Each key in a window of its own: on the offscreen platform a window that had a modal

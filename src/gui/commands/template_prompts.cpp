@@ -11,11 +11,13 @@ std::optional<double> ask_chord(UserInteraction &ui, QWidget *parent) {
     return ui.ask_decimal(parent, "Cieciwa", "Podaj cieciwe w mm:", 0.01);
 }
 
-std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *parent) {
-    const auto count = ui.ask_integer(parent, "Liczba profili", "Podaj liczbe profili do wygenerowania:", 1);
-    if (!count) {
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<long long> ask_count(UserInteraction &ui, QWidget *parent) {
+    return ui.ask_integer(parent, "Liczba profili", "Podaj liczbe profili do wygenerowania:", 1);
+}
+
+std::optional<ChordSeriesOptions> ask_first_and_last(UserInteraction &ui, QWidget *parent, long long count) {
     const auto first =
         ui.ask_decimal(parent, "Pierwsza cieciwa", "Podaj cieciwe pierwszego profilu w mm:", 0.01);
     if (!first) {
@@ -26,7 +28,32 @@ std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *paren
     if (!last) {
         return std::nullopt;
     }
-    return ChordSeriesOptions{*count, *first, *last};
+    return ChordSeriesOptions{count, *first, *last};
+}
+
+} // namespace
+
+std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *parent) {
+    const auto count = ask_count(ui, parent);
+    if (!count) {
+        return std::nullopt;
+    }
+    return ask_first_and_last(ui, parent, *count);
+}
+
+std::optional<ChordSeriesOptions> ask_chord_or_series(UserInteraction &ui, QWidget *parent) {
+    const auto count = ask_count(ui, parent);
+    if (!count) {
+        return std::nullopt;
+    }
+    if (*count != 1) {
+        return ask_first_and_last(ui, parent, *count);
+    }
+    const auto chord = ask_chord(ui, parent);
+    if (!chord) {
+        return std::nullopt;
+    }
+    return ChordSeriesOptions{1, *chord, *chord};
 }
 
 bool within_limits(UserInteraction &ui, QWidget *parent, const std::function<void()> &check) {

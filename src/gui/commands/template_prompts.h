@@ -25,6 +25,10 @@ std::optional<double> ask_chord(UserInteraction &ui, QWidget *parent);
 // for a count of 1.
 std::optional<ChordSeriesOptions> ask_series(UserInteraction &ui, QWidget *parent);
 
+// The count prompt; then for a count of 1 the chord prompt, for any other count the first and
+// last chord prompts (one template or a series, as the command that makes either asks).
+std::optional<ChordSeriesOptions> ask_chord_or_series(UserInteraction &ui, QWidget *parent);
+
 // Runs the check; a TemplateLimitError becomes the error box "Blad" with its message and a
 // false result. The prompts take any value above their minimum; what no template can be made
 // at is refused here, before the save dialog and before anything is built.
