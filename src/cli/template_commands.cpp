@@ -10,12 +10,14 @@
 #include "cli/number_arguments.h"
 #include "cli/output_target.h"
 #include "cli/template_options.h"
+#include "cli/tile_options.h"
 #include "compact_pdf_export.h"
 #include "dxf_export.h"
 #include "pdf_export.h"
 #include "sheet_dxf_export.h"
 #include "svg_export.h"
 #include "template_jobs.h"
+#include "tiled_pdf_export.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +48,7 @@ struct ShapeArguments {
     SheetArguments sheets;
     bool compact = false; // PDF: many templates on a page
     bool nest = false;    // DXF: one drawing per sheet
+    TileArguments tile;   // PDF: a template over several pages
 };
 
 // How a command writes its document, read from its options before any work.
@@ -53,9 +56,11 @@ struct TemplateJob {
     TemplateFormat format = TemplateFormat::Pdf;
     bool compact = false;
     bool nest = false;
+    bool tile = false;
     RibFeatures rib;
     SheetLayoutOptions sheet;
     CompactPdfOptions paper;
+    TiledPdfOptions tiled;
 
     bool on_sheets() const { return format == TemplateFormat::Svg || nest; }
 };
@@ -65,12 +70,20 @@ TemplateJob checked_job(TemplateFormat format, const ShapeArguments &arguments) 
     job.format = format;
     job.compact = format == TemplateFormat::Pdf && arguments.compact;
     job.nest = format == TemplateFormat::Dxf && arguments.nest;
+    job.tile = format == TemplateFormat::Pdf && arguments.tile.tile;
+    if (!arguments.sheets.paper.empty() && !job.compact && !job.tile) {
+        throw UsageError("--paper goes with --compact or --tile");
+    }
     job.rib = checked_rib_features(arguments.rib);
     if (job.on_sheets()) {
         job.sheet = checked_sheet_options(arguments.sheets, job.rib);
     }
     if (job.compact) {
         job.paper = checked_paper_options(arguments.sheets, job.rib);
+    }
+    if (job.tile) {
+        job.tiled = checked_tile_options(arguments.tile,
+                                         checked_paper_options(arguments.sheets, job.rib).paper, job.rib);
     }
     return job;
 }
@@ -102,7 +115,10 @@ void write_series(CliContext &context, const OutputTarget &target, const Templat
         return;
     }
     target.write(context.out, [&](const std::filesystem::path &path) {
-        if (job.compact) {
+        if (job.tile) {
+            generate_tiled_pdf(path, document.variants, document.title, document.display_chords_mm,
+                               job.tiled);
+        } else if (job.compact) {
             generate_compact_series_pdf(path, document.variants, document.title, document.display_chords_mm,
                                         job.paper);
         } else if (job.format == TemplateFormat::Pdf) {
@@ -120,7 +136,7 @@ void write_series(CliContext &context, const OutputTarget &target, const Templat
 void write_profile_template(CliContext &context, const OutputTarget &target, const TemplateJob &job,
                             const AirfoilProfile &profile, const ChordChoice &chords, double scale_factor) {
     const auto *chord_mm = std::get_if<double>(&chords);
-    if (chord_mm == nullptr || job.on_sheets() || job.compact) {
+    if (chord_mm == nullptr || job.on_sheets() || job.compact || job.tile) {
         write_series(context, target, job, chords_document(profile, chords, scale_factor));
         return;
     }
@@ -139,8 +155,9 @@ const char *profile_command_description(TemplateFormat format) {
     switch (format) {
     case TemplateFormat::Pdf:
         return "The profile's full-size template on A4 (one profile on a landscape page, a series two to a "
-               "portrait page, or with --compact as many as fit on a page), drawn at the chords times the "
-               "print calibration factor and labelled with the chords typed";
+               "portrait page, with --compact as many as fit on a page, or with --tile each at full size "
+               "over as many pages as it needs), drawn at the chords times the print calibration factor and "
+               "labelled with the chords typed";
     case TemplateFormat::Dxf:
         return "The profile's full-size template as a DXF drawing in millimetres (a series stacked upwards, "
                "or with --nest laid out on sheets, one drawing per sheet), at the chords typed";
@@ -180,10 +197,14 @@ void add_shape_options(CLI::App &command, ShapeArguments &arguments, TemplateFor
                                "Lay the series out on sheets, one DXF per sheet (see --sheet, --gap)");
     mode->group("Sheets");
     add_sheet_options(command, arguments.sheets, {!pdf, pdf});
-    for (const char *name : {"--sheet", "--paper", "--gap", "--no-rotation"}) {
+    // --paper serves --compact and --tile alike, which checked_job sees to.
+    for (const char *name : {"--sheet", "--gap", "--no-rotation"}) {
         if (auto *option = command.get_option_no_throw(name)) {
             option->needs(mode);
         }
+    }
+    if (pdf) {
+        add_tile_options(command, arguments.tile)->excludes(mode);
     }
 }
 
@@ -225,8 +246,14 @@ void check_blend_shape(const ShapeArguments &shape, TemplateFormat format) {
     if (shape.nest && format != TemplateFormat::Dxf) {
         throw UsageError("--nest goes with --dxf");
     }
-    if (!shape.sheets.paper.empty() && !shape.compact) {
-        throw UsageError("--paper goes with --pdf and --compact");
+    if (shape.tile.tile && format != TemplateFormat::Pdf) {
+        throw UsageError("--tile goes with --pdf");
+    }
+    if (shape.tile.tile && shape.compact) {
+        throw UsageError("--tile and --compact exclude each other");
+    }
+    if (!shape.sheets.paper.empty() && !shape.compact && !shape.tile.tile) {
+        throw UsageError("--paper goes with --pdf and --compact or --tile");
     }
     if (!shape.sheets.sheet.empty() && !svg && !shape.nest) {
         throw UsageError("--sheet goes with --svg, or with --dxf and --nest");
@@ -278,6 +305,7 @@ void add_blend(CLI::App &app, CliContext &context) {
     command->add_flag("--nest", options->shape.nest, "With --dxf: the series on sheets, one DXF per sheet")
         ->group("Sheets");
     add_sheet_options(*command, options->shape.sheets, {true, true});
+    add_tile_options(*command, options->shape.tile);
     command->callback([&context, options] {
         const ChordSeriesOptions chords{parse_count_argument("--count", options->count),
                                         parse_number_argument("--first", options->first_chord),

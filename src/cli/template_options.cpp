@@ -158,7 +158,7 @@ void add_sheet_options(CLI::App &command, SheetArguments &arguments, SheetOption
     if (which.paper) {
         command
             .add_option("--paper", arguments.paper,
-                        "The compact series' paper: " + paper_names() + "; default A4")
+                        "The paper of --compact or --tile: " + paper_names() + "; default A4")
             ->type_name("NAME")
             ->group(group);
     }

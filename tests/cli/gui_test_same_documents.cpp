@@ -7,6 +7,7 @@
 #include "cli_process.h"
 #include "dat_io.h"
 #include "gui/dialogs/sheet_layout_dialog.h"
+#include "gui/dialogs/tiled_pdf_dialog.h"
 #include "gui/dialogs/two_profiles_series_dialog.h"
 #include "gui/velmora_app.h"
 #include "rib_fixtures.h"
@@ -67,6 +68,19 @@ std::function<void(ScriptedInteraction &)> paper_dialog(const char *paper, const
             sheets.paper_combo->setCurrentText(paper);
             sheets.gap_field->setText(gap);
             QTest::mouseClick(sheets.generate_button, Qt::LeftButton);
+            return QDialog::Accepted;
+        });
+    };
+}
+
+// The dialog of a template over several pages filled in and confirmed.
+std::function<void(ScriptedInteraction &)> tiled_dialog(const char *paper, const char *overlap) {
+    return [=](ScriptedInteraction &ui) {
+        ui.answer_modal([=](QDialog &dialog) {
+            auto &tiled = dynamic_cast<TiledPdfDialog &>(dialog);
+            tiled.paper_combo->setCurrentText(paper);
+            tiled.overlap_field->setText(overlap);
+            QTest::mouseClick(tiled.generate_button, Qt::LeftButton);
             return QDialog::Accepted;
         });
     };
@@ -145,6 +159,17 @@ const SameDocumentCase kCases[] = {
      &VelmoraApp::_generate_series_two_profiles_pdf,
      blend_dialog("E387", "NACA 2412", "5", "200", "150,5"),
      {"blend", "E387", "NACA 2412", "--count", "5", "--first", "200", "--last", "150,5", "--pdf"},
+     kDBoxArgs},
+    // Over several pages.
+    {"tiled-one.pdf",
+     &VelmoraApp::_generate_tiled_pdf,
+     then({[](auto &ui) { ui.answer_integer(1).answer_decimal(420.0); }, tiled_dialog("Letter", "15")}),
+     {"pdf", "NACA 2412", "--chord", "420", "--tile", "--paper", "letter", "--overlap", "15", "-o"}},
+    {"tiled-series.pdf",
+     &VelmoraApp::_generate_tiled_pdf,
+     then({[](auto &ui) { ui.answer_integer(3).answer_decimal(300.0).answer_decimal(600.0); },
+           tiled_dialog("A4", "10")}),
+     {"pdf", "NACA 2412", "--series", "3", "300", "600", "--tile", "-o"},
      kDBoxArgs},
     // Nested on sheets, and on compact pages.
     {"one.svg",

@@ -5,6 +5,7 @@
 #include "calibration.h"
 #include "cli_fixture.h"
 #include "pdf_export.h"
+#include "tiled_pdf_export.h"
 
 #include <gmock/gmock.h>
 #include <pugixml.hpp>
@@ -171,3 +172,32 @@ TEST_F(CliTemplates, SheetsAreOneFileEachToldOneLineEachAndHoldEveryRibOnce) {
 }
 
 } // namespace
+
+// --tile writes the core's tiled document at the paper and overlap typed, the chords calibrated
+// for the drawing and labelled as typed; blend --pdf takes it too.
+TEST_F(CliTemplates, TiledPagesAreTheCoresDocumentAtThePaperAndOverlapTyped) {
+    store("P1");
+    write_calibration_factor(calibration, 1.25);
+    ASSERT_TRUE(succeeded(cli(
+        {"pdf", "P1", "--chord", "400", "--tile", "--paper", "letter", "--overlap", "15", "-o", "big.pdf"})));
+    TiledPdfOptions options;
+    options.paper = "Letter";
+    options.overlap_mm = 15;
+    EXPECT_EQ(generate_tiled_pdf(dir / "expected.pdf", {{"P1", kSymmetricUpper, kSymmetricLower, 500.0}},
+                                 "P1 - template", std::vector<double>{400.0}, options),
+              2u);
+    EXPECT_EQ(read_file(dir / "big.pdf"), read_file(dir / "expected.pdf"));
+
+    ASSERT_TRUE(succeeded(cli({"blend", "P1", "P1", "--count", "2", "--first", "400", "--last", "300",
+                               "--tile", "--pdf", "blend.pdf"})));
+    std::vector<std::string> labels;
+    for (const auto &line : program_lines({"pdftotext", (dir / "blend.pdf").string(), "-"})) {
+        if (line.find(" | strona ") != std::string::npos) {
+            labels.push_back(line.substr(line.find_first_not_of('\f'))); // a new page starts with a form feed
+        }
+    }
+    EXPECT_THAT(labels, ElementsAre("P1 -> P1 | 400.00 mm | strona 1/4 (kolumna 1, wiersz 1)",
+                                    "P1 -> P1 | 400.00 mm | strona 2/4 (kolumna 2, wiersz 1)",
+                                    "P1 -> P1 | 300.00 mm | strona 3/4 (kolumna 1, wiersz 1)",
+                                    "P1 -> P1 | 300.00 mm | strona 4/4 (kolumna 2, wiersz 1)"));
+}

@@ -41,7 +41,7 @@ TEST_F(CliUsage, HelpDescribesEveryCommandAndItsOptions) {
     ASSERT_TRUE(succeeded(blend_help));
     for (const char *option :
          {"--sheeting-top", "--sheeting-bottom", "--spar", "--le-stock", "--te-stock", "--svg", "--compact",
-          "--nest", "--sheet", "--paper", "--gap", "--no-rotation"}) {
+          "--nest", "--sheet", "--paper", "--gap", "--no-rotation", "--tile", "--overlap"}) {
         EXPECT_THAT(blend_help.out, HasSubstr(option));
     }
 }
@@ -158,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "--dxf", "t.dxf"},
                  2,
                  "--gap and --no-rotation go with"},
+        // Pages of a tiled template: the command line.
+        BadInput{
+            {"pdf", "P1", "--chord", "400", "--overlap", "5", "-o", "t.pdf"}, 2, "--overlap requires --tile"},
+        BadInput{{"pdf", "P1", "--chord", "400", "--tile", "--compact", "-o", "t.pdf"}, 2, "excludes"},
+        BadInput{{"pdf", "P1", "--chord", "400", "--tile", "--overlap", "x", "-o", "t.pdf"},
+                 2,
+                 "--overlap: \"x\" is not a number"},
+        BadInput{{"blend", "P1", "P1", "--count", "2", "--first", "400", "--last", "300", "--tile", "--dxf",
+                  "t.dxf"},
+                 2,
+                 "--tile goes with --pdf"},
         // The command cannot do its work: exit status 1.
         BadInput{
             {"export", "P1", "-o", "existing.dat"}, 1, "existing.dat exists (use --force to replace it)"},
@@ -210,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"svg", "P1", "--chord", "100", "--gap", "0", "-o", "t.svg"}, 1, "Odstep musi byc wiekszy od 0."},
         BadInput{{"svg", "P1", "--chord", "100", "-o", "existing.dat"}, 1, "existing.dat exists"},
         BadInput{{"pdf", "P1", "--chord", "600", "--compact", "-o", "t.pdf"}, 1, "nie miesci sie"},
+        BadInput{{"pdf", "P1", "--chord", "400", "--tile", "--overlap", "50.5", "-o", "t.pdf"},
+                 1,
+                 "Zakladka miedzy stronami musi miec od 0 do 50 mm."},
         BadInput{{"calibration-page", "-o", "page.pdf", "--length", "190"},
                  1,
                  "Linia kalibracji nie miesci sie na stronie A4."}));
