@@ -1,5 +1,6 @@
 // The PDF writer on a long series: 1,000 members of one 200-point profile, written to a file.
 #include "pdf_export.h"
+#include "tiled_pdf_export.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,5 +60,28 @@ void BM_OneProfileTemplate(benchmark::State &state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneProfileTemplate)->Unit(benchmark::kMillisecond);
+
+// Ribs larger than a page: one 200-point profile at 400 to 2,000 mm over A4 pages, and a series
+// of 50 at 300 to 1,000 mm, laid out (which pages hold a line) and written.
+void BM_TiledTemplate(benchmark::State &state) {
+    const AirfoilProfile profile = profile_with_points(100);
+    const int count = static_cast<int>(state.range(0));
+    const double longest = static_cast<double>(state.range(1));
+    std::vector<TemplateVariant> variants;
+    for (int i = 0; i < count; ++i) {
+        const double chord = count == 1 ? longest : 300.0 + (longest - 300.0) * i / (count - 1);
+        variants.push_back({"P12", profile.upper, profile.lower, chord});
+    }
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("velmora-bench-tiled-" + std::to_string(::getpid()) + ".pdf");
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        pages = generate_tiled_pdf(path, variants, "P12 - series");
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TiledTemplate)->Args({1, 400})->Args({1, 2000})->Args({50, 1000})->Unit(benchmark::kMillisecond);
 
 } // namespace
