@@ -2,18 +2,25 @@
 // library that is not yet normalised (every row is read, normalised and rewritten), a second
 // opening of the same library once normalised (every row is read and normalised, none is
 // written), and list_profiles. Beside each, SQLite alone runs the same statements on the same
-// rows without parsing, normalising or formatting anything, so the store's own share shows.
+// rows without parsing, normalising or formatting anything, so the store's own share shows, and
+// the bare baseline that the store is held to: the same SQLite scan with a plain JSON parse of
+// every row (std::from_chars, no library), on one thread. The openings also report their peak
+// resident memory beyond what the process held before, against the size of the coordinate texts.
+// After the runs, the ratios to the baselines are printed with their goals.
 //
 // The library file is built once per run (about 80 MB) and removed at the end.
 
+#include "bench_ratios.h"
 #include "db.h"
 
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -119,6 +126,7 @@ public:
     fs::path normalised = dir / "normalised.sqlite"; // after one opening
     fs::path work = dir / "work.sqlite";             // a fresh copy of raw for each rewriting run
     std::vector<CoordinateRow> normalised_rows;      // what the first opening writes, by row
+    double coordinate_text_bytes = 0;                // of every row, normalised
 
     void copy_raw_to_work() const { fs::copy_file(raw, work, fs::copy_options::overwrite_existing); }
 
@@ -149,9 +157,94 @@ private:
         while (select.step()) {
             normalised_rows.push_back(
                 {sqlite3_column_int64(select.stmt, 0), select.column_text(1), select.column_text(2)});
+            coordinate_text_bytes += static_cast<double>(normalised_rows.back().upper.size() +
+                                                         normalised_rows.back().lower.size());
         }
     }
 };
+
+// One line of /proc/self/status, in bytes ("VmRSS", "VmHWM").
+double status_bytes(const std::string &key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stod(line.substr(key.size() + 1)) * 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The peak resident memory that `work` adds to what the process holds when it starts: the
+// kernel's high-water mark is reset first (clear_refs 5), so earlier peaks do not count.
+template <typename Work> double peak_memory_added_by(Work work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = status_bytes("VmRSS");
+    work();
+    return status_bytes("VmHWM") - before;
+}
+
+void set_memory_counters(benchmark::State &state, double peak_bytes) {
+    const double text_bytes = Library::get().coordinate_text_bytes;
+    state.counters["peak_MB"] = peak_bytes / 1e6;
+    state.counters["coord_text_MB"] = text_bytes / 1e6;
+    state.counters["peak_per_text"] = peak_bytes / text_bytes;
+}
+
+// The plain parse of a coordinate text that a program knowing its shape would write without any
+// library: brackets, commas and white space checked, numbers read by std::from_chars.
+std::vector<velmora::Point> bare_parse(std::string_view text) {
+    std::vector<velmora::Point> points;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const auto skip_space = [&] {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) {
+            ++p;
+        }
+    };
+    const auto expect = [&](char c) {
+        skip_space();
+        if (p == end || *p != c) {
+            throw std::runtime_error("not a coordinate text");
+        }
+        ++p;
+    };
+    const auto number = [&] {
+        skip_space();
+        double value = 0.0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec != std::errc{}) {
+            throw std::runtime_error("not a number");
+        }
+        p = result.ptr;
+        return value;
+    };
+    expect('[');
+    skip_space();
+    if (p != end && *p == ']') {
+        return points;
+    }
+    for (;;) {
+        expect('[');
+        const double x = number();
+        expect(',');
+        const double y = number();
+        expect(']');
+        points.push_back({x, y});
+        skip_space();
+        if (p != end && *p == ',') {
+            ++p;
+            continue;
+        }
+        expect(']');
+        return points;
+    }
+}
+
+std::string_view column_view(sqlite3_stmt *statement, int index) {
+    return {reinterpret_cast<const char *>(sqlite3_column_text(statement, index)),
+            static_cast<std::size_t>(sqlite3_column_bytes(statement, index))};
+}
 
 void set_counters(benchmark::State &state, const fs::path &file) {
     state.SetItemsProcessed(state.iterations() * kProfileCount);
@@ -164,14 +257,15 @@ void set_counters(benchmark::State &state, const fs::path &file) {
 
 void BM_StoreFirstOpening(benchmark::State &state) {
     const Library &library = Library::get();
+    double peak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         library.copy_raw_to_work();
         state.ResumeTiming();
-        velmora::AirfoilDatabase db(library.work);
-        db.close();
+        peak = peak_memory_added_by([&] { velmora::AirfoilDatabase(library.work).close(); });
     }
     set_counters(state, library.work);
+    set_memory_counters(state, peak);
 }
 BENCHMARK(BM_StoreFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -212,11 +306,12 @@ BENCHMARK(BM_SqliteReadAndRewriteAllRows)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_StoreSecondOpening(benchmark::State &state) {
     const Library &library = Library::get();
+    double peak = 0.0;
     for (auto _ : state) {
-        velmora::AirfoilDatabase db(library.normalised);
-        db.close();
+        peak = peak_memory_added_by([&] { velmora::AirfoilDatabase(library.normalised).close(); });
     }
     set_counters(state, library.normalised);
+    set_memory_counters(state, peak);
 }
 BENCHMARK(BM_StoreSecondOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -236,6 +331,25 @@ void BM_SqliteReadAllRows(benchmark::State &state) {
     set_counters(state, library.normalised);
 }
 BENCHMARK(BM_SqliteReadAllRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The bare baseline: the same scan, every coordinate text parsed into points.
+void BM_BareScanAndParse(benchmark::State &state) {
+    const Library &library = Library::get();
+    for (auto _ : state) {
+        Connection connection(library.normalised);
+        connection.exec("BEGIN");
+        Statement select(connection.db, kSelectAllCoordinates);
+        std::size_t points = 0;
+        while (select.step()) {
+            points += bare_parse(column_view(select.stmt, 1)).size();
+            points += bare_parse(column_view(select.stmt, 2)).size();
+        }
+        benchmark::DoNotOptimize(points);
+        connection.exec("COMMIT");
+    }
+    set_counters(state, library.normalised);
+}
+BENCHMARK(BM_BareScanAndParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- list_profiles: every row read and parsed, ordered by name -------------------------------------
 
@@ -269,3 +383,12 @@ void BM_SqliteListRows(benchmark::State &state) {
 BENCHMARK(BM_SqliteListRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return velmora::bench::run_with_ratios(
+        argc, argv,
+        {{"second opening / SQLite scan + bare parse", "BM_StoreSecondOpening", "BM_BareScanAndParse", 1.3},
+         {"first opening / SQLite read + rewrite", "BM_StoreFirstOpening", "BM_SqliteReadAndRewriteAllRows",
+          1.5},
+         {"list_profiles / SQLite scan + bare parse", "BM_StoreListProfiles", "BM_BareScanAndParse", 0.6}});
+}

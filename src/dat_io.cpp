@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace velmora {
@@ -18,53 +19,148 @@ namespace {
 
 constexpr std::size_t kMinimumPointCount = 4;
 
-// A line that carries a point, with the number of tokens it had: the count line of the
-// two-block layout is recognised by holding exactly two.
-struct CoordinateLine {
-    Point point;
-    std::size_t token_count = 0;
-};
-
-std::optional<CoordinateLine> read_coordinate_line(std::string_view line) {
-    const std::string text = commas_to_points(trim_unicode(line));
-    const auto tokens = split_on_unicode_space(text);
-    if (tokens.size() < 2) {
-        return std::nullopt;
+// A token as a number, a comma read as a decimal point. A comma is no white space, so replacing
+// it in the token gives what replacing it in the whole line would.
+std::optional<double> token_number(std::string_view token) {
+    if (token.find(',') == std::string_view::npos) {
+        return parse_decimal(token);
     }
-    const auto x = parse_decimal(tokens[0]);
-    const auto y = parse_decimal(tokens[1]);
-    if (!x || !y) {
-        return std::nullopt;
-    }
-    return CoordinateLine{{*x, *y}, tokens.size()};
+    return parse_decimal(commas_to_points(token));
 }
 
-struct CoordinateLines {
-    std::vector<CoordinateLine> coordinates;
-    std::size_t skipped_non_blank = 0; // lines that carry no point and are not blank
+// A line that carries a point, and whether it held exactly two tokens: the count line of the
+// two-block layout is recognised by that.
+struct CoordinateLine {
+    Point point;
+    bool two_tokens = false;
 };
 
-CoordinateLines read_coordinate_lines(const std::vector<std::string_view> &lines) {
-    CoordinateLines read;
-    read.coordinates.reserve(lines.size());
-    for (const auto line : lines) {
-        if (auto coordinate = read_coordinate_line(line)) {
-            read.coordinates.push_back(*coordinate);
-        } else if (!trim_unicode(line).empty()) {
+// How lines and tokens are cut: in a text of ASCII bytes alone (nearly every coordinate file)
+// by a byte test each, in any other by decoding UTF-8. Both cut an ASCII text the same way.
+struct AsciiText {
+    static bool is_break(char c) { return (c >= '\n' && c <= '\r') || (c >= '\x1c' && c <= '\x1e'); }
+    static bool is_space(char c) { return (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= ' '); }
+    static std::string_view next_line(std::string_view text, std::size_t &at) {
+        const std::size_t start = at;
+        while (at < text.size() && !is_break(text[at])) {
+            ++at;
+        }
+        const std::string_view line = text.substr(start, at - start);
+        if (at < text.size()) {
+            const char line_break = text[at++];
+            if (line_break == '\r' && at < text.size() && text[at] == '\n') {
+                ++at;
+            }
+        }
+        return line;
+    }
+    static std::string_view next_token(std::string_view text, std::size_t &at) {
+        while (at < text.size() && is_space(text[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < text.size() && !is_space(text[at])) {
+            ++at;
+        }
+        return text.substr(start, at - start);
+    }
+    static std::string_view trim(std::string_view text) {
+        while (!text.empty() && is_space(text.front())) {
+            text.remove_prefix(1);
+        }
+        while (!text.empty() && is_space(text.back())) {
+            text.remove_suffix(1);
+        }
+        return text;
+    }
+};
+
+struct Utf8Text {
+    static std::string_view next_line(std::string_view text, std::size_t &at) {
+        return velmora::next_line(text, at);
+    }
+    static std::string_view next_token(std::string_view text, std::size_t &at) {
+        return velmora::next_token(text, at);
+    }
+    static std::string_view trim(std::string_view text) { return trim_unicode(text); }
+};
+
+template <typename Text> std::optional<CoordinateLine> read_coordinate_line_of(std::string_view line) {
+    std::size_t at = 0;
+    const std::string_view first = Text::next_token(line, at);
+    const std::string_view second = Text::next_token(line, at);
+    if (second.empty()) {
+        return std::nullopt;
+    }
+    const auto x = token_number(first);
+    if (!x) {
+        return std::nullopt;
+    }
+    const auto y = token_number(second);
+    if (!y) {
+        return std::nullopt;
+    }
+    return CoordinateLine{{*x, *y}, Text::next_token(line, at).empty()};
+}
+
+std::optional<CoordinateLine> read_coordinate_line(std::string_view line) {
+    return read_coordinate_line_of<Utf8Text>(line);
+}
+
+// What one pass over the lines of a file finds.
+struct DatLines {
+    std::optional<std::string_view> name_line; // the first line, trimmed, when it names the profile
+    std::vector<Point> points;                 // of every coordinate line, in order
+    bool first_has_two_tokens = false;         // the first coordinate line
+    std::size_t skipped_non_blank = 0;         // later lines that carry no point and are not blank
+};
+
+// The lines are read one by one, each token taken where it stands: a large file is read without
+// a list of its lines or a copy of any of them.
+template <typename Text> DatLines read_dat_lines_of(std::string_view text) {
+    DatLines read;
+    // Room for lines of eight bytes and more ("0.5 0.1" and its line break), the usual; a file of
+    // shorter lines grows the list as it goes.
+    read.points.reserve(text.size() / 8 + 1);
+    std::size_t at = 0;
+    for (bool first_line = true; at < text.size(); first_line = false) {
+        const std::string_view line = Text::next_line(text, at);
+        if (const auto coordinate = read_coordinate_line_of<Text>(line)) {
+            if (read.points.empty()) {
+                read.first_has_two_tokens = coordinate->two_tokens;
+            }
+            read.points.push_back(coordinate->point);
+            continue;
+        }
+        std::size_t token_at = 0;
+        if (Text::next_token(line, token_at).empty()) {
+            continue; // blank
+        }
+        if (first_line) {
+            read.name_line = Text::trim(line);
+        } else {
             ++read.skipped_non_blank;
         }
     }
     return read;
 }
 
-std::vector<Point> points_of(std::vector<CoordinateLine>::const_iterator first,
-                             std::vector<CoordinateLine>::const_iterator last) {
-    std::vector<Point> points;
-    points.reserve(static_cast<std::size_t>(last - first));
-    for (auto it = first; it != last; ++it) {
-        points.push_back(it->point);
+bool is_ascii(std::string_view text) {
+    std::uint64_t high_bits = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        high_bits |= word;
     }
-    return points;
+    for (; at < text.size(); ++at) {
+        high_bits |= static_cast<unsigned char>(text[at]);
+    }
+    return (high_bits & 0x8080808080808080ULL) == 0;
+}
+
+DatLines read_dat_lines(std::string_view text) {
+    return is_ascii(text) ? read_dat_lines_of<AsciiText>(text) : read_dat_lines_of<Utf8Text>(text);
 }
 
 // A block count of the two-block layout: an integral value of at least 2 that does not exceed
@@ -76,8 +172,8 @@ std::optional<std::size_t> block_count(double value, std::size_t available) {
     return static_cast<std::size_t>(value);
 }
 
-bool starts_at_smallest_x(const std::vector<Point> &block) {
-    return std::all_of(block.begin(), block.end(), [&](const Point &p) { return block.front().x <= p.x; });
+bool starts_at_smallest_x(std::vector<Point>::const_iterator first, std::vector<Point>::const_iterator last) {
+    return std::all_of(first, last, [&](const Point &p) { return first->x <= p.x; });
 }
 
 // Many published files give the point counts of both surfaces on the line after the name
@@ -86,24 +182,24 @@ bool starts_at_smallest_x(const std::vector<Point> &block) {
 // strictly: the first coordinate line holds exactly two integral counts, exactly that many
 // coordinate lines follow, and each block starts at its own smallest x.
 std::optional<std::pair<std::vector<Point>, std::vector<Point>>>
-split_two_block_layout(const std::vector<CoordinateLine> &coordinates) {
-    if (coordinates.empty() || coordinates.front().token_count != 2) {
+split_two_block_layout(const DatLines &read) {
+    const std::vector<Point> &points = read.points;
+    if (points.empty() || !read.first_has_two_tokens) {
         return std::nullopt;
     }
-    const std::size_t following = coordinates.size() - 1;
-    const auto upper_count = block_count(coordinates.front().point.x, following);
-    const auto lower_count = block_count(coordinates.front().point.y, following);
+    const std::size_t following = points.size() - 1;
+    const auto upper_count = block_count(points.front().x, following);
+    const auto lower_count = block_count(points.front().y, following);
     if (!upper_count || !lower_count || *upper_count + *lower_count != following) {
         return std::nullopt;
     }
-    const auto upper_begin = coordinates.begin() + 1;
+    const auto upper_begin = points.begin() + 1;
     const auto lower_begin = upper_begin + static_cast<std::ptrdiff_t>(*upper_count);
-    auto upper = points_of(upper_begin, lower_begin);
-    auto lower = points_of(lower_begin, coordinates.end());
-    if (!starts_at_smallest_x(upper) || !starts_at_smallest_x(lower)) {
+    if (!starts_at_smallest_x(upper_begin, lower_begin) || !starts_at_smallest_x(lower_begin, points.end())) {
         return std::nullopt;
     }
-    return std::pair{std::move(upper), std::move(lower)};
+    return std::pair{std::vector<Point>(upper_begin, lower_begin),
+                     std::vector<Point>(lower_begin, points.end())};
 }
 
 // The file name without its last extension; a name whose only dot leads it (".dat") stays whole.
@@ -114,17 +210,6 @@ std::string file_stem(const std::filesystem::path &path) {
         return file_name;
     }
     return file_name.substr(0, dot);
-}
-
-// The first line, trimmed, when it is the name line.
-std::optional<std::string_view> name_line_of(const std::vector<std::string_view> &lines) {
-    if (!lines.empty()) {
-        const std::string_view first_line = trim_unicode(lines.front());
-        if (!first_line.empty() && !_looks_like_numeric_pair(first_line)) {
-            return first_line;
-        }
-    }
-    return std::nullopt;
 }
 
 // Only text is taken: a NUL byte marks a binary file (a PDF, an image), and bytes that are not
@@ -172,26 +257,47 @@ void refuse_non_finite_outline(const std::vector<Point> &outline) {
     }
 }
 
+// The lists of split_points_upper_lower. The lower list takes the storage of `points` (its first
+// points moved off the front), so a large file's points are not copied twice.
+std::pair<std::vector<Point>, std::vector<Point>> split_points_in_place(std::vector<Point> points) {
+    const std::size_t n = points.size();
+    if (n < kMinimumPointCount) {
+        throw DatFormatError();
+    }
+    // min_element returns the first of equal elements, which is the leading edge we want.
+    const auto leading = std::min_element(points.begin(), points.end(),
+                                          [](const Point &a, const Point &b) { return a.x < b.x; });
+    const auto k = static_cast<std::size_t>(leading - points.begin());
+    // The leading edge at an end of the file tells nothing about where the surfaces meet: the
+    // list is split at the middle, no point shared. Otherwise both lists hold the leading edge.
+    const bool at_an_end = k == 0 || k == n - 1;
+    const std::size_t upper_end = at_an_end ? n / 2 : k + 1;
+    const std::size_t lower_begin = at_an_end ? n / 2 : k;
+    std::vector<Point> upper(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(upper_end));
+    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(lower_begin));
+    return {std::move(upper), std::move(points)};
+}
+
 } // namespace
 
 DatFileContent import_dat_file(const std::filesystem::path &path) {
-    const std::string bytes = read_file_bytes(path, kLargestDatFile);
-    refuse_non_text(path, bytes);
-    // Some editors start UTF-8 files with a byte-order mark; read as a character it would turn
-    // a first coordinate line into a name or hide an invisible character in the name.
-    const std::string_view text = strip_utf8_bom(bytes);
-    const auto lines = split_lines(text);
-    const auto [coordinates, skipped_non_blank] = read_coordinate_lines(lines);
-    const auto name_line = name_line_of(lines);
-
     DatFileContent content;
-    content.name = name_line ? std::string(*name_line) : file_stem(path);
-    content.skipped_line_count = skipped_non_blank - (name_line ? 1 : 0);
-    if (auto blocks = split_two_block_layout(coordinates)) {
+    DatLines read;
+    {
+        const std::string bytes = read_file_bytes(path, kLargestDatFile);
+        refuse_non_text(path, bytes);
+        // Some editors start UTF-8 files with a byte-order mark; read as a character it would
+        // turn a first coordinate line into a name or hide an invisible character in the name.
+        read = read_dat_lines(strip_utf8_bom(bytes));
+        content.name = read.name_line ? std::string(*read.name_line) : file_stem(path);
+        read.name_line.reset(); // it pointed into the bytes, freed here before the points are split
+    }
+    content.skipped_line_count = read.skipped_non_blank;
+    if (auto blocks = split_two_block_layout(read)) {
         content.upper = std::move(blocks->first);
         content.lower = std::move(blocks->second);
     } else {
-        auto [upper, lower] = split_points_upper_lower(points_of(coordinates.begin(), coordinates.end()));
+        auto [upper, lower] = split_points_in_place(std::move(read.points));
         content.upper = std::move(upper);
         content.lower = std::move(lower);
     }
@@ -212,26 +318,11 @@ void export_dat_file(const std::filesystem::path &path, const std::string &name,
 }
 
 std::vector<Point> parse_coordinate_lines(std::string_view text) {
-    const auto coordinates = read_coordinate_lines(split_lines(text)).coordinates;
-    return points_of(coordinates.begin(), coordinates.end());
+    return read_dat_lines(text).points;
 }
 
 std::pair<std::vector<Point>, std::vector<Point>> split_points_upper_lower(const std::vector<Point> &points) {
-    const std::size_t n = points.size();
-    if (n < kMinimumPointCount) {
-        throw DatFormatError();
-    }
-    // min_element returns the first of equal elements, which is the leading edge we want.
-    const auto leading = std::min_element(points.begin(), points.end(),
-                                          [](const Point &a, const Point &b) { return a.x < b.x; });
-    const auto k = static_cast<std::size_t>(leading - points.begin());
-    const auto at = [&](std::size_t index) { return points.begin() + static_cast<std::ptrdiff_t>(index); };
-    if (k == 0 || k == n - 1) {
-        // The leading edge at an end of the file tells nothing about where the surfaces meet.
-        const std::size_t half = n / 2;
-        return {std::vector<Point>(points.begin(), at(half)), std::vector<Point>(at(half), points.end())};
-    }
-    return {std::vector<Point>(points.begin(), at(k + 1)), std::vector<Point>(at(k), points.end())};
+    return split_points_in_place(std::vector<Point>(points));
 }
 
 bool _looks_like_numeric_pair(std::string_view line) {

@@ -41,44 +41,6 @@ bool is_digit(char c) {
 
 // Checks the decimal grammar by hand; std::from_chars alone would also take "inf", "nan" and
 // hexadecimal forms in some modes, and refuses a leading "+".
-bool matches_decimal_grammar(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        ++i;
-    }
-    std::size_t int_digits = 0;
-    while (i < s.size() && is_digit(s[i])) {
-        ++i;
-        ++int_digits;
-    }
-    std::size_t frac_digits = 0;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && is_digit(s[i])) {
-            ++i;
-            ++frac_digits;
-        }
-    }
-    if (int_digits == 0 && frac_digits == 0) {
-        return false;
-    }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            ++i;
-        }
-        std::size_t exp_digits = 0;
-        while (i < s.size() && is_digit(s[i])) {
-            ++i;
-            ++exp_digits;
-        }
-        if (exp_digits == 0) {
-            return false;
-        }
-    }
-    return i == s.size();
-}
-
 } // namespace
 
 bool _decimal_magnitude_at_least_one(std::string_view number) {
@@ -133,16 +95,23 @@ bool _decimal_magnitude_at_least_one(std::string_view number) {
 }
 
 std::optional<double> parse_decimal(std::string_view text) {
-    if (!matches_decimal_grammar(text)) {
-        return std::nullopt;
-    }
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         text.remove_prefix(1);
     }
+    // Past the sign, std::from_chars reads exactly this grammar (digits with an optional point
+    // and fraction, or a point and digits, then an optional exponent) once the words "inf" and
+    // "nan" and a second sign are ruled out by the first character; so the grammar needs no
+    // pass of its own, and a text is a number when from_chars takes all of it.
+    if (text.empty() || !(is_digit(text.front()) || text.front() == '.')) {
+        return std::nullopt;
+    }
     double value = 0.0;
     const auto [ptr, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
     if (ec == std::errc::result_out_of_range) {
         // Below the smallest double the value is indistinguishable from zero; above the
         // largest it has no finite value, and a non-finite coordinate is no coordinate. The
@@ -152,7 +121,7 @@ std::optional<double> parse_decimal(std::string_view text) {
             return std::nullopt;
         }
         value = 0.0;
-    } else if (ec != std::errc{} || ptr != text.data() + text.size()) {
+    } else if (ec != std::errc{}) {
         return std::nullopt;
     }
     return negative ? -value : value;

@@ -1,6 +1,7 @@
 #include "text/unicode_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace velmora {
 
@@ -83,7 +84,22 @@ Decoded decode_before(std::string_view text, std::size_t end) {
     return {};
 }
 
+std::uint64_t load_eight(std::string_view bytes, std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
+bool is_ascii_space(unsigned char c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
+}
+
 bool is_space_at(std::string_view text, std::size_t at, std::size_t &length) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+        length = 1;
+        return is_ascii_space(byte);
+    }
     const Decoded decoded = decode_at(text, at);
     length = decoded.length;
     return decoded.valid && is_unicode_space(decoded.code_point);
@@ -107,6 +123,13 @@ std::string decode_utf8_dropping_invalid(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
+        // Runs of ASCII, the bulk of every coordinate file, eight bytes at a time.
+        while (at + 8 <= bytes.size() && (load_eight(bytes, at) & 0x8080808080808080ULL) == 0) {
+            at += 8;
+        }
+        if (at == bytes.size()) {
+            break;
+        }
         const Decoded decoded = decode_at(bytes, at);
         if (!decoded.valid) {
             return false;
@@ -161,25 +184,34 @@ bool is_line_break(char32_t c) {
     return (c >= 0x0A && c <= 0x0D) || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t line_start = 0;
-    std::size_t at = 0;
+std::string_view next_line(std::string_view text, std::size_t &at) {
+    const std::size_t line_start = at;
     while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte < 0x80) { // the common case: no line break, no decoding
+            ++at;
+            continue;
+        }
         const Decoded decoded = decode_at(text, at);
         if (!decoded.valid || !is_line_break(decoded.code_point)) {
             at += decoded.length;
             continue;
         }
-        lines.push_back(text.substr(line_start, at - line_start));
+        const std::string_view line = text.substr(line_start, at - line_start);
         at += decoded.length;
         if (decoded.code_point == U'\r' && at < text.size() && text[at] == '\n') {
             ++at;
         }
-        line_start = at;
+        return line;
     }
-    if (line_start < text.size()) {
-        lines.push_back(text.substr(line_start));
+    return text.substr(line_start);
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        lines.push_back(next_line(text, at));
     }
     return lines;
 }
@@ -221,24 +253,23 @@ std::string_view trim_unicode(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string_view next_token(std::string_view text, std::size_t &at) {
+    std::size_t length = 0;
+    while (at < text.size() && is_space_at(text, at, length)) {
+        at += length;
+    }
+    const std::size_t token_start = at;
+    while (at < text.size() && !is_space_at(text, at, length)) {
+        at += length;
+    }
+    return text.substr(token_start, at - token_start);
+}
+
 std::vector<std::string_view> split_on_unicode_space(std::string_view text) {
     std::vector<std::string_view> tokens;
     std::size_t at = 0;
-    std::size_t token_start = std::string_view::npos;
-    std::size_t length = 0;
-    while (at < text.size()) {
-        if (is_space_at(text, at, length)) {
-            if (token_start != std::string_view::npos) {
-                tokens.push_back(text.substr(token_start, at - token_start));
-                token_start = std::string_view::npos;
-            }
-        } else if (token_start == std::string_view::npos) {
-            token_start = at;
-        }
-        at += length;
-    }
-    if (token_start != std::string_view::npos) {
-        tokens.push_back(text.substr(token_start));
+    for (std::string_view token = next_token(text, at); !token.empty(); token = next_token(text, at)) {
+        tokens.push_back(token);
     }
     return tokens;
 }

@@ -44,6 +44,15 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // For texts that must stay on one line, such as a label or a document title.
 std::string line_breaks_to_spaces(std::string_view text);
 
+// The line that starts at `at`, without its line break, and `at` moved past the break: for
+// reading a long text line by line without a list of its lines. Call while `at` < text.size();
+// the lines are those of split_lines.
+std::string_view next_line(std::string_view text, std::size_t &at);
+
+// The next token at or after `at` (as split_on_unicode_space cuts them), and `at` moved past it;
+// an empty view when no token is left.
+std::string_view next_token(std::string_view text, std::size_t &at);
+
 // Removes Unicode white space at both ends.
 std::string_view trim_unicode(std::string_view text);
 
