@@ -5,7 +5,7 @@
 // rows without parsing, normalising or formatting anything, so the store's own share shows, and
 // the bare baseline that the store is held to: the same SQLite scan with a plain JSON parse of
 // every row (std::from_chars, no library), on one thread. The openings also report their peak
-// resident memory beyond what the process held before, against the size of the coordinate texts.
+// resident memory (in a process of its own) against the size of the coordinate texts.
 // After the runs, the ratios to the baselines are printed with their goals.
 //
 // The library file is built once per run (about 80 MB) and removed at the end.
@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -175,13 +176,21 @@ double status_bytes(const std::string &key) {
     return 0.0;
 }
 
-// The peak resident memory that `work` adds to what the process holds when it starts: the
-// kernel's high-water mark is reset first (clear_refs 5), so earlier peaks do not count.
-template <typename Work> double peak_memory_added_by(Work work) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double before = status_bytes("VmRSS");
-    work();
-    return status_bytes("VmHWM") - before;
+// The peak resident memory that opening the library adds to what a fresh process holds: this
+// program started again just to open it (a process that has run the other benchmarks reuses
+// memory it already holds, and its peak would show nothing).
+double peak_memory_of_opening(const fs::path &library) {
+    const std::string command =
+        fs::read_symlink("/proc/self/exe").string() + " --open-and-report-peak '" + library.string() + "'";
+    FILE *child = ::popen(command.c_str(), "r");
+    double peak = 0.0;
+    if (child == nullptr || std::fscanf(child, "%lf", &peak) != 1) {
+        peak = 0.0;
+    }
+    if (child != nullptr) {
+        ::pclose(child);
+    }
+    return peak;
 }
 
 void set_memory_counters(benchmark::State &state, double peak_bytes) {
@@ -257,17 +266,21 @@ void set_counters(benchmark::State &state, const fs::path &file) {
 
 void BM_StoreFirstOpening(benchmark::State &state) {
     const Library &library = Library::get();
-    double peak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         library.copy_raw_to_work();
         state.ResumeTiming();
-        peak = peak_memory_added_by([&] { velmora::AirfoilDatabase(library.work).close(); });
+        velmora::AirfoilDatabase(library.work).close();
     }
     set_counters(state, library.work);
-    set_memory_counters(state, peak);
+    library.copy_raw_to_work();
+    set_memory_counters(state, peak_memory_of_opening(library.work));
 }
-BENCHMARK(BM_StoreFirstOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreFirstOpening)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The same file work without the store: read every row, write the normalised texts back, one
 // transaction.
@@ -300,20 +313,27 @@ void BM_SqliteReadAndRewriteAllRows(benchmark::State &state) {
     }
     set_counters(state, library.work);
 }
-BENCHMARK(BM_SqliteReadAndRewriteAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteReadAndRewriteAllRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // ---- second opening: read and normalise every row, nothing to write --------------------------------
 
 void BM_StoreSecondOpening(benchmark::State &state) {
     const Library &library = Library::get();
-    double peak = 0.0;
     for (auto _ : state) {
-        peak = peak_memory_added_by([&] { velmora::AirfoilDatabase(library.normalised).close(); });
+        velmora::AirfoilDatabase(library.normalised).close();
     }
     set_counters(state, library.normalised);
-    set_memory_counters(state, peak);
+    set_memory_counters(state, peak_memory_of_opening(library.normalised));
 }
-BENCHMARK(BM_StoreSecondOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreSecondOpening)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_SqliteReadAllRows(benchmark::State &state) {
     const Library &library = Library::get();
@@ -330,7 +350,11 @@ void BM_SqliteReadAllRows(benchmark::State &state) {
     }
     set_counters(state, library.normalised);
 }
-BENCHMARK(BM_SqliteReadAllRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteReadAllRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The bare baseline: the same scan, every coordinate text parsed into points.
 void BM_BareScanAndParse(benchmark::State &state) {
@@ -349,7 +373,11 @@ void BM_BareScanAndParse(benchmark::State &state) {
     }
     set_counters(state, library.normalised);
 }
-BENCHMARK(BM_BareScanAndParse)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareScanAndParse)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // ---- list_profiles: every row read and parsed, ordered by name -------------------------------------
 
@@ -362,7 +390,11 @@ void BM_StoreListProfiles(benchmark::State &state) {
     }
     set_counters(state, library.normalised);
 }
-BENCHMARK(BM_StoreListProfiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreListProfiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_SqliteListRows(benchmark::State &state) {
     const Library &library = Library::get();
@@ -380,11 +412,21 @@ void BM_SqliteListRows(benchmark::State &state) {
     }
     set_counters(state, library.normalised);
 }
-BENCHMARK(BM_SqliteListRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteListRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "--open-and-report-peak") {
+        const double before = status_bytes("VmRSS");
+        velmora::AirfoilDatabase(argv[2]).close();
+        std::printf("%.0f\n", status_bytes("VmHWM") - before);
+        return 0;
+    }
     return velmora::bench::run_with_ratios(
         argc, argv,
         {{"second opening / SQLite scan + bare parse", "BM_StoreSecondOpening", "BM_BareScanAndParse", 1.3},

@@ -3,6 +3,7 @@
 #include "text/numbers.h"
 #include "text/shortest_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -12,7 +13,12 @@ namespace velmora {
 
 std::string _points_to_json(const std::vector<Point> &points) {
     std::string out;
-    out.reserve(2 + points.size() * 44);
+    _append_points_json(out, points);
+    return out;
+}
+
+void _append_points_json(std::string &out, const std::vector<Point> &points) {
+    out.reserve(out.size() + 2 + points.size() * 44);
     out.push_back('[');
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) {
@@ -25,7 +31,6 @@ std::string _points_to_json(const std::vector<Point> &points) {
         out.push_back(']');
     }
     out.push_back(']');
-    return out;
 }
 
 namespace {
@@ -48,6 +53,9 @@ public:
 
     std::vector<Point> read() {
         std::vector<Point> points;
+        // A point of a normalised profile takes about 40 characters; a text of shorter numbers
+        // grows the list as it goes.
+        points.reserve(text_.size() / 40 + 1);
         skip_whitespace();
         expect('[', "oczekiwano \"[\" na poczatku tablicy punktow");
         skip_whitespace();
@@ -91,12 +99,28 @@ private:
         if (negative) {
             ++pos_;
         }
-        if (take_word("Infinity")) {
+        if (at('I') && take_word("Infinity")) {
             return negative ? -std::numeric_limits<double>::infinity()
                             : std::numeric_limits<double>::infinity();
         }
-        if (!negative && take_word("NaN")) {
+        if (!negative && at('N') && take_word("NaN")) {
             return std::numeric_limits<double>::quiet_NaN();
+        }
+        // The number is read by std::from_chars first. It takes a superset of JSON's grammar;
+        // where the two could part ("01", "1.", "1.e5", "1e" and the like) the number is read
+        // again the strict way, which also finds where the text goes wrong.
+        if (pos_ < text_.size() && is_digit(text_[pos_])) {
+            double value = 0.0;
+            const auto result = std::from_chars(text_.data() + start, text_.data() + text_.size(), value,
+                                                std::chars_format::general);
+            const auto end = static_cast<std::size_t>(result.ptr - text_.data());
+            if (result.ec != std::errc::invalid_argument && reads_as_json_number(pos_, end)) {
+                pos_ = end;
+                if (result.ec == std::errc::result_out_of_range) {
+                    return out_of_range_value(text_.substr(start, pos_ - start));
+                }
+                return value;
+            }
         }
         scan_number_grammar();
         const std::string_view number = text_.substr(start, pos_ - start);
@@ -111,6 +135,24 @@ private:
             fail("oczekiwano liczby");
         }
         return value;
+    }
+
+    // True when the digits from `digits` to `end`, as std::from_chars took them, are a JSON number
+    // that the JSON grammar would end at `end` too: no leading zero, digits after a point, and no
+    // exponent left half-written after it.
+    bool reads_as_json_number(std::size_t digits, std::size_t end) const {
+        std::size_t after_integer = digits;
+        while (after_integer < end && is_digit(text_[after_integer])) {
+            ++after_integer;
+        }
+        if (text_[digits] == '0' && after_integer > digits + 1) {
+            return false;
+        }
+        if (after_integer < end && text_[after_integer] == '.' &&
+            (after_integer + 1 >= end || !is_digit(text_[after_integer + 1]))) {
+            return false;
+        }
+        return end >= text_.size() || (text_[end] != 'e' && text_[end] != 'E');
     }
 
     // JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, without the sign.
@@ -183,7 +225,7 @@ private:
 
 } // namespace
 
-std::vector<Point> _points_from_json(const std::string &text) {
+std::vector<Point> _points_from_json(std::string_view text) {
     return CoordinateTextReader(text).read();
 }
 

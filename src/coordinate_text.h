@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -21,9 +22,12 @@ public:
 // an empty list.
 std::string _points_to_json(const std::vector<Point> &points);
 
+// _points_to_json appended to `out`, for a caller that reuses one buffer for many texts.
+void _append_points_json(std::string &out, const std::vector<Point> &points);
+
 // Reads any JSON array of two-number arrays (JSON integers and reals, and the words NaN,
 // Infinity and -Infinity) with JSON white space anywhere between tokens. Throws
 // CoordinateTextError naming the problem and its position.
-std::vector<Point> _points_from_json(const std::string &text);
+std::vector<Point> _points_from_json(std::string_view text);
 
 } // namespace velmora

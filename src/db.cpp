@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include "batch_runner.h"
+
 #include "text/shortest_number.h"
 #include "text/unicode_text.h"
 
@@ -11,6 +13,8 @@
 #endif
 
 #include <algorithm>
+#include <deque>
+#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +38,7 @@ constexpr const char *kUpdateProfile =
 constexpr const char *kDeleteProfile = "DELETE FROM profiles WHERE id = ?";
 constexpr const char *kListProfiles =
     "SELECT id, name, upper_coords, lower_coords FROM profiles ORDER BY name";
+constexpr const char *kSelectAllProfiles = "SELECT id, name, upper_coords, lower_coords FROM profiles";
 constexpr const char *kGetProfileById =
     "SELECT id, name, upper_coords, lower_coords FROM profiles WHERE id = ?";
 constexpr const char *kGetNameById = "SELECT name FROM profiles WHERE id = ?";
@@ -95,12 +100,15 @@ public:
     void reset() { sqlite3_reset(stmt_); }
 
     std::int64_t column_int64(int index) const { return sqlite3_column_int64(stmt_, index); }
-    std::string column_text(int index) const {
+    bool column_is_text(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_TEXT; }
+    std::string column_text(int index) const { return std::string(column_view(index)); }
+    // The column's text where SQLite holds it: valid until the statement steps again.
+    std::string_view column_view(int index) const {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, index));
         if (text == nullptr) {
             return {};
         }
-        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)));
+        return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index))};
     }
 
 private:
@@ -139,7 +147,7 @@ private:
 constexpr const char *kUpperSurface = "gorna powierzchnia";
 constexpr const char *kLowerSurface = "dolna powierzchnia";
 
-std::vector<Point> read_surface(const std::string &text, std::int64_t id, const char *surface) {
+std::vector<Point> read_surface(std::string_view text, std::int64_t id, const char *surface) {
     try {
         return _points_from_json(text);
     } catch (const CoordinateTextError &error) {
@@ -153,8 +161,8 @@ AirfoilProfile read_profile_row(const Statement &row) {
     AirfoilProfile profile;
     profile.id = row.column_int64(0);
     profile.name = row.column_text(1);
-    profile.upper = read_surface(row.column_text(2), *profile.id, kUpperSurface);
-    profile.lower = read_surface(row.column_text(3), *profile.id, kLowerSurface);
+    profile.upper = read_surface(row.column_view(2), *profile.id, kUpperSurface);
+    profile.lower = read_surface(row.column_view(3), *profile.id, kLowerSurface);
     return profile;
 }
 
@@ -210,6 +218,62 @@ stored_form_at_opening(std::vector<Point> upper, std::vector<Point> lower) {
     return normalised;
 }
 
+// The opening pass, a batch of rows at a time: each row is read, brought to its stored form
+// and kept for rewriting when its texts change.
+constexpr std::size_t kRowsPerOpeningBatch = 64;
+
+struct StoredRow {
+    std::int64_t id;
+    std::string upper_text;
+    std::string lower_text;
+};
+
+struct Rewrite {
+    std::int64_t id;
+    CoordinateTexts texts;
+};
+
+struct OpeningBatch {
+    std::vector<StoredRow> rows;
+    std::vector<Rewrite> rewrites;
+    std::vector<std::int64_t> unnormalizable_ids;
+    std::exception_ptr failure; // the first row of the batch that could not be read
+};
+
+void normalise_opening_batch(OpeningBatch &batch) {
+    std::string upper_form;
+    std::string lower_form;
+    try {
+        for (const StoredRow &row : batch.rows) {
+            const auto stored = stored_form_at_opening(read_surface(row.upper_text, row.id, kUpperSurface),
+                                                       read_surface(row.lower_text, row.id, kLowerSurface));
+            if (!stored) {
+                batch.unnormalizable_ids.push_back(row.id);
+                continue;
+            }
+            // Written into reused buffers: only the texts that change are kept.
+            upper_form.clear();
+            lower_form.clear();
+            _append_points_json(upper_form, stored->first);
+            _append_points_json(lower_form, stored->second);
+            if (upper_form != row.upper_text || lower_form != row.lower_text) {
+                batch.rewrites.push_back({row.id, {upper_form, lower_form}});
+            }
+        }
+    } catch (...) {
+        batch.failure = std::current_exception();
+    }
+    batch.rows = {}; // the texts read are no longer needed
+}
+
+void throw_first_failure(const std::deque<OpeningBatch> &batches) {
+    for (const OpeningBatch &batch : batches) {
+        if (batch.failure) {
+            std::rethrow_exception(batch.failure);
+        }
+    }
+}
+
 // Changes need the file and its folder, where SQLite keeps its journal, to be writable. Root
 // may write anything, so a file or folder without any write bit counts as read-only as well:
 // the user who took the bits away meant it.
@@ -259,6 +323,7 @@ AirfoilDatabase::AirfoilDatabase(std::filesystem::path db_path) : db_path_(std::
         }
         sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
         _create_schema();
+        _names_compare_as_utf8_bytes = _database_encoding_is_utf8();
         _normalize_existing_profiles();
     } catch (...) {
         close();
@@ -280,31 +345,41 @@ void AirfoilDatabase::_create_schema() {
 // a row without a finite unit-chord form, nor anything when the library cannot be written.
 void AirfoilDatabase::_normalize_existing_profiles() {
     sqlite3 *db = open_connection();
-    struct Rewrite {
-        std::int64_t id;
-        CoordinateTexts texts;
-    };
     Transaction transaction(db);
     std::vector<Rewrite> rewrites;
     std::vector<std::int64_t> unnormalizable_ids;
     {
         // The rows are all read before any is written, so that no UPDATE runs while the
-        // SELECT still walks the table.
+        // SELECT still walks the table. While SQLite reads on, other threads read and
+        // normalise the rows already read, in batches; the outcome is taken batch by batch in
+        // the order of the rows, as if one thread had done it all.
+        BatchRunner<OpeningBatch> runner(normalise_opening_batch,
+                                         BatchRunner<OpeningBatch>::workers_for_this_machine());
         Statement select(db, kSelectAllCoordinates);
-        while (select.step()) {
-            const std::int64_t id = select.column_int64(0);
-            const std::string upper_text = select.column_text(1);
-            const std::string lower_text = select.column_text(2);
-            const auto stored = stored_form_at_opening(read_surface(upper_text, id, kUpperSurface),
-                                                       read_surface(lower_text, id, kLowerSurface));
-            if (!stored) {
-                unnormalizable_ids.push_back(id);
-                continue;
+        OpeningBatch batch;
+        try {
+            while (select.step()) {
+                batch.rows.push_back({select.column_int64(0), std::string(select.column_view(1)),
+                                      std::string(select.column_view(2))});
+                if (batch.rows.size() == kRowsPerOpeningBatch) {
+                    runner.submit(std::move(batch));
+                    batch = OpeningBatch{};
+                }
             }
-            CoordinateTexts texts{_points_to_json(stored->first), _points_to_json(stored->second)};
-            if (texts.upper != upper_text || texts.lower != lower_text) {
-                rewrites.push_back({id, std::move(texts)});
-            }
+        } catch (const DatabaseError &) {
+            // A row that could not be read before this one fails the opening first, as it would
+            // have without the threads.
+            throw_first_failure(runner.finish());
+            throw;
+        }
+        runner.submit(std::move(batch));
+        std::deque<OpeningBatch> done = runner.finish();
+        throw_first_failure(done);
+        for (OpeningBatch &finished : done) {
+            rewrites.insert(rewrites.end(), std::make_move_iterator(finished.rewrites.begin()),
+                            std::make_move_iterator(finished.rewrites.end()));
+            unnormalizable_ids.insert(unnormalizable_ids.end(), finished.unnormalizable_ids.begin(),
+                                      finished.unnormalizable_ids.end());
         }
     }
     if (!opening_notes_.read_only) {
@@ -365,7 +440,46 @@ void AirfoilDatabase::delete_profile(std::int64_t profile_id) {
     remove.step();
 }
 
+// The rows are read in the table's own order and sorted by name here: the same list as reading
+// them through the index of names, without a look-up in the table for every row. Names are
+// compared byte by byte, a shorter name before a longer one that starts with it, as SQLite's
+// default collation does on UTF-8 text. When a row cannot be read, or a name is not text or not
+// unique (a table made elsewhere), or the file keeps its text as UTF-16, the rows are read again in the order
+// of their names, so that the outcome is exactly that of the plain reading, failure included.
 std::vector<AirfoilProfile> AirfoilDatabase::list_profiles() {
+    if (!_names_compare_as_utf8_bytes) {
+        return _list_profiles_by_name();
+    }
+    std::vector<AirfoilProfile> profiles;
+    {
+        Statement select(open_connection(), kSelectAllProfiles);
+        while (select.step()) {
+            if (!select.column_is_text(1)) {
+                return _list_profiles_by_name();
+            }
+            try {
+                profiles.push_back(read_profile_row(select));
+            } catch (const CoordinateTextError &) {
+                return _list_profiles_by_name();
+            }
+        }
+    }
+    const auto by_name = [](const AirfoilProfile &a, const AirfoilProfile &b) { return a.name < b.name; };
+    std::sort(profiles.begin(), profiles.end(), by_name);
+    const auto same_name = [](const AirfoilProfile &a, const AirfoilProfile &b) { return a.name == b.name; };
+    if (std::adjacent_find(profiles.begin(), profiles.end(), same_name) != profiles.end()) {
+        return _list_profiles_by_name();
+    }
+    return profiles;
+}
+
+// A file made elsewhere may keep its text as UTF-16, whose byte order of names is not UTF-8's.
+bool AirfoilDatabase::_database_encoding_is_utf8() {
+    Statement pragma(open_connection(), "PRAGMA encoding");
+    return pragma.step() && pragma.column_view(0) == "UTF-8";
+}
+
+std::vector<AirfoilProfile> AirfoilDatabase::_list_profiles_by_name() {
     Statement select(open_connection(), kListProfiles);
     std::vector<AirfoilProfile> profiles;
     while (select.step()) {

@@ -88,11 +88,14 @@ private:
     void _create_schema();
     void _normalize_existing_profiles();
     std::vector<std::string> _names_of(const std::vector<std::int64_t> &ids);
+    std::vector<AirfoilProfile> _list_profiles_by_name();
+    bool _database_encoding_is_utf8();
     sqlite3 *open_connection() const;
 
     std::filesystem::path db_path_;
     sqlite3 *connection_ = nullptr;
     StoreOpeningNotes opening_notes_;
+    bool _names_compare_as_utf8_bytes = true;
 };
 
 } // namespace velmora

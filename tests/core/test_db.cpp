@@ -191,10 +191,17 @@ TEST_F(StoreTest, GivesProfilesWithTheirIdsTrimmedNamesAndNormalisedSurfaces) {
 
 TEST_F(StoreTest, ListsByNameByteByByte) {
     AirfoilDatabase db(db_path);
-    for (const char *name : {"B", "a", "Żuraw", "A", "b"}) {
+    for (const char *name : {"B", "a", "Żuraw", "A", "b", "AB", "Ab", "A b", "z\x7f", "\xef\xbc\xa1"}) {
         db.add_profile(name, kUpper, kLower);
     }
-    EXPECT_THAT(names_of(db.list_profiles()), ::testing::ElementsAre("A", "B", "a", "b", "Żuraw"));
+    const auto listed = names_of(db.list_profiles());
+    EXPECT_THAT(listed, ::testing::ElementsAre("A", "A b", "AB", "Ab", "B", "a", "b", "z\x7f", "Żuraw", "\xef\xbc\xa1"));
+    // The order SQLite gives.
+    std::string by_sqlite;
+    for (const auto &name : listed) {
+        by_sqlite += name + "\n";
+    }
+    EXPECT_EQ(query_with_sqlite3(db_path, "SELECT name FROM profiles ORDER BY name"), by_sqlite);
 }
 
 TEST_F(StoreTest, NameConflictsFailAndLeaveTheFileUnchanged) {
@@ -389,7 +396,10 @@ TEST_F(StoreTest, ReadingARowThatBecameUnreadableNamesItsId) {
     AirfoilDatabase db(db_path);
     db.add_profile("A", kUpper, kLower);
     db.add_profile("B", kUpper, kLower);
+    db.add_profile("C", kUpper, kLower);
+    // Two unreadable rows: listing by name names the first by name, whatever the table's order.
     run_sql(db_path, "UPDATE profiles SET lower_coords = '[[0, 0], [1, x]]' WHERE id = 2");
+    run_sql(db_path, "UPDATE profiles SET name = 'Z', upper_coords = '[[0, 0]' WHERE id = 1");
     for (const auto &read :
          std::vector<std::function<void()>>{[&] { db.list_profiles(); }, [&] { db.get_profile_by_id(2); }}) {
         try {
@@ -399,7 +409,7 @@ TEST_F(StoreTest, ReadingARowThatBecameUnreadableNamesItsId) {
             EXPECT_THAT(error.what(), ::testing::HasSubstr("profilu o id 2 (dolna powierzchnia)"));
         }
     }
-    EXPECT_EQ(db.get_profile_by_id(1)->name, "A");
+    EXPECT_EQ(db.get_profile_by_id(3)->name, "C");
 }
 
 TEST_F(StoreTest, DatabaseFailuresSpeakPolishAndSayWhatToDo) {
