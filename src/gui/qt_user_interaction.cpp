@@ -21,6 +21,17 @@ QString qt_text(const std::string &text) {
     return QString::fromStdString(text);
 }
 
+// A message box whose text is shown as typed: a profile or file name that looks like markup
+// ("<b>", "&amp;") must not be rendered as rich text.
+int run_message_box(QWidget *parent, QMessageBox::Icon icon, const std::string &title,
+                    const std::string &text, QMessageBox::StandardButtons buttons,
+                    QMessageBox::StandardButton default_button) {
+    QMessageBox box(icon, qt_text(title), qt_text(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(default_button);
+    return box.exec();
+}
+
 } // namespace
 
 QString path_to_qstring(const std::filesystem::path &path) {
@@ -115,13 +126,13 @@ void QtUserInteraction::show_message(QWidget *parent, MessageKind kind, const st
                                      const std::string &text) {
     switch (kind) {
     case MessageKind::Information:
-        QMessageBox::information(parent, qt_text(title), qt_text(text));
+        run_message_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
         break;
     case MessageKind::Warning:
-        QMessageBox::warning(parent, qt_text(title), qt_text(text));
+        run_message_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
         break;
     case MessageKind::Error:
-        QMessageBox::critical(parent, qt_text(title), qt_text(text));
+        run_message_box(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
         break;
     case MessageKind::Question:
         ask_yes_no(parent, title, text);
@@ -132,8 +143,8 @@ void QtUserInteraction::show_message(QWidget *parent, MessageKind kind, const st
 bool QtUserInteraction::ask_yes_no(QWidget *parent, const std::string &title, const std::string &text,
                                    DefaultAnswer default_answer) {
     const auto default_button = default_answer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(parent, qt_text(title), qt_text(text), QMessageBox::Yes | QMessageBox::No,
-                                 default_button) == QMessageBox::Yes;
+    return run_message_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                           default_button) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtUserInteraction::ask_text(QWidget *parent, const std::string &title,

@@ -47,6 +47,7 @@ void when_modal_opens(std::function<void(QWidget *)> act, int turns_left = 10000
 struct SeenBox {
     std::string title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Reads the message box that opens next and presses one of its buttons.
@@ -54,7 +55,7 @@ void answer_box(SeenBox &seen, QMessageBox::StandardButton button) {
     when_modal_opens([&seen, button](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         ASSERT_NE(box, nullptr);
-        seen = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
+        seen = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon(), box->textFormat()};
         QAbstractButton *pressed = box->button(button);
         ASSERT_NE(pressed, nullptr);
         QTest::mouseClick(pressed, Qt::LeftButton);
@@ -86,10 +87,12 @@ TEST(QtUserInteraction, ShowsEachMessageKindInARealBox) {
                          Case{MessageKind::Error, QMessageBox::Critical}}) {
         SeenBox seen;
         answer_box(seen, QMessageBox::Ok);
-        ui.show_message(nullptr, c.kind, "Blad", "Linia 1\nLinia 2");
+        ui.show_message(nullptr, c.kind, "Blad", "Linia 1\nLinia 2 <b>profil</b>");
         EXPECT_EQ(seen.title, "Blad");
-        EXPECT_EQ(seen.text, "Linia 1\nLinia 2");
+        EXPECT_EQ(seen.text, "Linia 1\nLinia 2 <b>profil</b>");
         EXPECT_EQ(seen.icon, c.icon);
+        // A name that looks like markup is shown as typed, never as rich text.
+        EXPECT_EQ(seen.format, Qt::PlainText);
     }
 }
 
@@ -100,6 +103,7 @@ TEST(QtUserInteraction, AsksYesOrNo) {
     EXPECT_TRUE(ui.ask_yes_no(nullptr, "Otworzyc PDF", "Czy chcesz teraz otworzyc wygenerowany plik PDF?"));
     EXPECT_EQ(seen.title, "Otworzyc PDF");
     EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.format, Qt::PlainText);
 
     answer_box(seen, QMessageBox::No);
     EXPECT_FALSE(ui.ask_yes_no(nullptr, "Usun", "Na pewno?"));
