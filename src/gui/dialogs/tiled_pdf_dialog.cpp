@@ -1,13 +1,13 @@
 #include "gui/dialogs/tiled_pdf_dialog.h"
 
 #include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/dialog_buttons.h"
 #include "gui/user_interaction.h"
 #include "rib_settings.h"
 #include "text/numbers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,13 +100,7 @@ QWidget *TiledPdfDialog::_build_form(double scale_factor) {
 
     generate_button = new QPushButton(QStringLiteral("Generuj"));
     cancel_button = new QPushButton(QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(generate_button);
-    buttons->addWidget(cancel_button);
-    grid->addLayout(buttons, row, 0, 1, 2);
+    grid->addLayout(right_aligned_buttons({generate_button, cancel_button}), row, 0, 1, 2);
     grid->setRowStretch(row + 1, 1);
     connect(generate_button, &QPushButton::clicked, this, [this] { _on_generate(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "gui/dialogs/two_profiles_series_dialog.h"
 
 #include "gui/canvas/display_list_canvas.h"
+#include "gui/dialogs/dialog_buttons.h"
 #include "gui/dialogs/profile_choice.h"
 #include "gui/user_interaction.h"
 #include "text/numbers.h"
@@ -111,13 +112,7 @@ QWidget *TwoProfilesSeriesDialog::_build_form() {
 
     generate_button = new QPushButton(QStringLiteral("Generuj"));
     cancel_button = new QPushButton(QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 10, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(generate_button);
-    buttons->addWidget(cancel_button);
-    grid->addLayout(buttons, row, 0, 1, 2);
+    grid->addLayout(right_aligned_buttons({generate_button, cancel_button}), row, 0, 1, 2);
     grid->setRowStretch(row + 1, 1);
 
     connect(first_combo, &QComboBox::currentIndexChanged, this, [this] { _on_preview_settings_changed(); });
