@@ -14,7 +14,7 @@ namespace velmora::bench {
 
 struct Ratio {
     std::string label;
-    std::string velmora;  // benchmark name, without "/iterations:N"
+    std::string velmora;  // benchmark function name (BM_...)
     std::string baseline; // benchmark name of the bare work
     double goal;          // the ratio Velmora should stay at or below
 };
@@ -28,18 +28,23 @@ public:
     };
     std::map<std::string, Times> times;
 
+private:
+    std::map<std::string, Times> sums_;
+    std::map<std::string, int> counts_;
+
+public:
     void ReportRuns(const std::vector<Run> &runs) override {
+        // With --benchmark_repetitions the mean of the repetitions counts.
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
                 continue;
             }
-            std::string name = run.benchmark_name();
-            if (const auto cut = name.find("/iterations:"); cut != std::string::npos) {
-                name.resize(cut);
-            }
-            const double iterations = static_cast<double>(run.iterations);
-            times[name] = {run.real_accumulated_time * 1e9 / iterations,
-                           run.cpu_accumulated_time * 1e9 / iterations};
+            const double to_ns = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            Times &sum = sums_[run.run_name.function_name];
+            sum.real_ns += run.GetAdjustedRealTime() * to_ns;
+            sum.cpu_ns += run.GetAdjustedCPUTime() * to_ns;
+            const double count = ++counts_[run.run_name.function_name];
+            times[run.run_name.function_name] = {sum.real_ns / count, sum.cpu_ns / count};
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -5,6 +5,7 @@
 #include "text/unicode_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -64,6 +65,57 @@ struct AsciiText {
         }
         return text.substr(start, at - start);
     }
+    // A plain coordinate line (two numbers, blanks, perhaps more tokens) read at `at` in one pass,
+    // `at` moved past its line break. Nothing, and `at` left as it is, for any other line (a
+    // comma, a name, a number beyond the doubles), which the token-by-token reading then takes.
+    static std::optional<CoordinateLine> read_plain_line(std::string_view text, std::size_t &at) {
+        const char *p = text.data() + at;
+        const char *const end = text.data() + text.size();
+        Point point;
+        p = plain_number(skip_blanks(p, end), end, point.x);
+        if (p == nullptr) {
+            return std::nullopt;
+        }
+        p = plain_number(skip_blanks(p, end), end, point.y);
+        if (p == nullptr) {
+            return std::nullopt;
+        }
+        p = skip_blanks(p, end);
+        const bool two_tokens = p == end || is_break(*p);
+        while (p < end && !is_break(*p)) {
+            ++p;
+        }
+        if (p < end && *p++ == '\r' && p < end && *p == '\n') {
+            ++p;
+        }
+        at = static_cast<std::size_t>(p - text.data());
+        return CoordinateLine{point, two_tokens};
+    }
+    static const char *skip_blanks(const char *p, const char *end) {
+        while (p < end && is_space(*p) && !is_break(*p)) {
+            ++p;
+        }
+        return p;
+    }
+    // The number at `p` as parse_decimal reads a token, when the token ends where the number
+    // does; the end of the number, or null.
+    static const char *plain_number(const char *p, const char *end, double &value) {
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) {
+            return nullptr;
+        }
+        const auto result = std::from_chars(p, end, value, std::chars_format::general);
+        if (result.ec != std::errc{} || (result.ptr != end && !is_space(*result.ptr))) {
+            return nullptr;
+        }
+        if (negative) {
+            value = -value;
+        }
+        return result.ptr;
+    }
     static std::string_view trim(std::string_view text) {
         while (!text.empty() && is_space(text.front())) {
             text.remove_prefix(1);
@@ -83,6 +135,9 @@ struct Utf8Text {
         return velmora::next_token(text, at);
     }
     static std::string_view trim(std::string_view text) { return trim_unicode(text); }
+    static std::optional<CoordinateLine> read_plain_line(std::string_view, std::size_t &) {
+        return std::nullopt;
+    }
 };
 
 template <typename Text> std::optional<CoordinateLine> read_coordinate_line_of(std::string_view line) {
@@ -123,13 +178,20 @@ template <typename Text> DatLines read_dat_lines_of(std::string_view text) {
     // shorter lines grows the list as it goes.
     read.points.reserve(text.size() / 8 + 1);
     std::size_t at = 0;
+    const auto add = [&read](const CoordinateLine &coordinate) {
+        if (read.points.empty()) {
+            read.first_has_two_tokens = coordinate.two_tokens;
+        }
+        read.points.push_back(coordinate.point);
+    };
     for (bool first_line = true; at < text.size(); first_line = false) {
+        if (const auto coordinate = Text::read_plain_line(text, at)) {
+            add(*coordinate);
+            continue;
+        }
         const std::string_view line = Text::next_line(text, at);
         if (const auto coordinate = read_coordinate_line_of<Text>(line)) {
-            if (read.points.empty()) {
-                read.first_has_two_tokens = coordinate->two_tokens;
-            }
-            read.points.push_back(coordinate->point);
+            add(*coordinate);
             continue;
         }
         std::size_t token_at = 0;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 
 using namespace velmora;
@@ -513,6 +514,32 @@ TEST(ImportDatFile, BothLayoutsOfOneProfileAreStoredAlike) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(describe(listed[0].upper), describe(listed[1].upper));
     EXPECT_EQ(describe(listed[0].lower), describe(listed[1].lower));
+}
+
+} // namespace
+
+namespace {
+
+// The plain text of nearly every file is read by a quicker path than text with other letters;
+// both must find the same points. A trailing no-break space (a blank line to both) sends the same
+// text down the general path.
+TEST(ParseCoordinateLines, PlainTextIsReadAsAnyOtherText) {
+    std::mt19937 random(2024);
+    const std::string alphabet = "0123456789.,eE+- \t\r\n\v\f\x1c\x1f"
+                                 "abx";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        if (round % 3 == 0) {
+            text += "\n0.5 -1e999 x\n1e-400 +.5\n-0 0\n";
+        }
+        SCOPED_TRACE(text);
+        EXPECT_EQ(describe(parse_coordinate_lines(text)),
+                  describe(parse_coordinate_lines(text + "\n\xC2\xA0")));
+    }
 }
 
 } // namespace
