@@ -7,6 +7,7 @@
 #include "text/numbers.h"
 #include "text/unicode_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -104,7 +105,17 @@ double CliContext::scale_factor() {
     if (!options.factor.empty()) {
         return parse_number_argument("--factor", options.factor);
     }
-    return read_calibration_factor(calibration_path());
+    if (!calibration_reading_) {
+        calibration_reading_ = read_calibration_file(calibration_path());
+        // As the window does at start-up: the template is made at 1.0, and the user is told
+        // once why the file's factor was not used, so an unscaled print is never a surprise.
+        if (calibration_reading_->problem) {
+            std::string problem = *calibration_reading_->problem;
+            std::replace(problem.begin(), problem.end(), '\n', ' ');
+            err << "velmora-cli: " << problem << std::endl;
+        }
+    }
+    return calibration_reading_->factor;
 }
 
 AirfoilProfile CliContext::find_profile(const std::string &reference) {

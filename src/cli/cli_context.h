@@ -3,6 +3,7 @@
 // library they name (opened on first use, with the same opening pass as the window's start-up),
 // the print calibration factor of this run, and the two kinds of failure with their exit status.
 
+#include "calibration.h"
 #include "db.h"
 #include "models.h"
 
@@ -62,7 +63,7 @@ public:
     AirfoilDatabase &library();
 
     // The factor for PDF templates in this run: 1.0 with --no-calibration, the --factor given,
-    // or the calibration file's (1.0 when it has no usable one).
+    // or the calibration file's (1.0 when it has no usable one; why is then told once on `err`).
     double scale_factor();
 
     // The stored profile named by `reference`: "#ID" or the exact stored name, trimmed as the
@@ -74,6 +75,7 @@ private:
 
     std::optional<std::filesystem::path> data_dir_;
     std::unique_ptr<AirfoilDatabase> library_;
+    std::optional<CalibrationReading> calibration_reading_;
 };
 
 } // namespace velmora::cli

@@ -6,6 +6,7 @@
 #include "cli_fixture.h"
 #include "pdf_export.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -241,6 +242,9 @@ TEST_F(CliUsage, AReadOnlyOutputFolderIsRefusedBeforeAnyWork) {
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     CliRunOptions unprivileged;
     unprivileged.as_unprivileged_user = true;
+    // A copy the ordinary user can reach wherever the build lies (a private temporary folder too).
+    std::filesystem::copy_file(cli_executable(), dir / "velmora-cli");
+    unprivileged.executable = dir / "velmora-cli";
     const auto run = cli({"export", "P1", "-o", (folder / "p1.dat").string()}, unprivileged);
     ASSERT_TRUE(failed_with(run, 1));
     EXPECT_EQ(run.err, "velmora-cli: the folder " + folder.string() + " cannot be written\n");
@@ -275,6 +279,19 @@ TEST_F(CliUsage, CalibrationPageIsTheCoresPageAtTheFactorOfThisRun) {
         generate_pdf_calibration_template(dir / "expected.pdf", c.drawn_mm);
         EXPECT_EQ(read_file(dir / "page.pdf"), read_file(dir / "expected.pdf"));
     }
+}
+
+// A calibration file with no usable factor (9.7 is a typing slip no printer needs): the page is
+// drawn at 1.0, as the window does, and the user is told why in one line.
+TEST_F(CliUsage, AnUnusableCalibrationFileIsToldAndNotApplied) {
+    write_file(calibration, "[calibration]\nscale_factor = 9.7\n");
+    const auto run = cli({"calibration-page", "-o", "page.pdf"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, testing::StartsWith("velmora-cli: "));
+    EXPECT_THAT(run.err, HasSubstr(calibration.string()));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    generate_pdf_calibration_template(dir / "expected.pdf", 100.0);
+    EXPECT_EQ(read_file(dir / "page.pdf"), read_file(dir / "expected.pdf"));
 }
 
 TEST_F(CliUsage, CalibrateMultipliesTheFactorAndStoresIt) {
