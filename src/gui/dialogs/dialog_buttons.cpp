@@ -13,4 +13,21 @@ QHBoxLayout *right_aligned_buttons(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+QLabel *note_line(const std::string &text) {
+    auto *label = new QLabel(QString::fromStdString(text));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #4b5563;"));
+    return label;
+}
+
+void add_generate_and_cancel(QDialog *dialog, QGridLayout *grid, int row, QPushButton *&generate_button,
+                             QPushButton *&cancel_button, std::function<void()> on_generate) {
+    generate_button = new QPushButton(QStringLiteral("Generuj"));
+    cancel_button = new QPushButton(QStringLiteral("Anuluj"));
+    grid->addLayout(right_aligned_buttons({generate_button, cancel_button}), row, 0, 1, 2);
+    grid->setRowStretch(row + 1, 1);
+    QObject::connect(generate_button, &QPushButton::clicked, dialog, std::move(on_generate));
+    QObject::connect(cancel_button, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 } // namespace velmora

@@ -142,17 +142,10 @@ QWidget *SheetLayoutDialog::_build_form(const RibFeatures &rib_features, double 
     count_label = new QLabel;
     count_label->setWordWrap(true);
     grid->addWidget(count_label, row++, 0, 1, 2);
-    note_label = new QLabel(QString::fromStdString(note_text(paper(), rib_features, scale_factor)));
-    note_label->setWordWrap(true);
-    note_label->setStyleSheet(QStringLiteral("color: #4b5563;"));
+    note_label = note_line(note_text(paper(), rib_features, scale_factor));
     grid->addWidget(note_label, row++, 0, 1, 2);
 
-    generate_button = new QPushButton(QStringLiteral("Generuj"));
-    cancel_button = new QPushButton(QStringLiteral("Anuluj"));
-    grid->addLayout(right_aligned_buttons({generate_button, cancel_button}), row, 0, 1, 2);
-    grid->setRowStretch(row + 1, 1);
-    connect(generate_button, &QPushButton::clicked, this, [this] { _on_generate(); });
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    add_generate_and_cancel(this, grid, row, generate_button, cancel_button, [this] { _on_generate(); });
     return form;
 }
 

@@ -93,17 +93,10 @@ QWidget *TiledPdfDialog::_build_form(double scale_factor) {
     preview_label = new QLabel;
     preview_label->setWordWrap(true);
     grid->addWidget(preview_label, row++, 0, 1, 2);
-    note_label = new QLabel(QString::fromStdString(note_text(rib_features_, scale_factor)));
-    note_label->setWordWrap(true);
-    note_label->setStyleSheet(QStringLiteral("color: #4b5563;"));
+    note_label = note_line(note_text(rib_features_, scale_factor));
     grid->addWidget(note_label, row++, 0, 1, 2);
 
-    generate_button = new QPushButton(QStringLiteral("Generuj"));
-    cancel_button = new QPushButton(QStringLiteral("Anuluj"));
-    grid->addLayout(right_aligned_buttons({generate_button, cancel_button}), row, 0, 1, 2);
-    grid->setRowStretch(row + 1, 1);
-    connect(generate_button, &QPushButton::clicked, this, [this] { _on_generate(); });
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    add_generate_and_cancel(this, grid, row, generate_button, cancel_button, [this] { _on_generate(); });
     return form;
 }
 
