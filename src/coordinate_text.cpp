@@ -225,6 +225,27 @@ private:
 
 } // namespace
 
+bool _is_points_json(std::string_view text, const std::vector<Point> &points) {
+    // The pieces _append_points_json would write, each compared where it stands.
+    const auto take = [&text](std::string_view piece) {
+        if (!text.starts_with(piece)) {
+            return false;
+        }
+        text.remove_prefix(piece.size());
+        return true;
+    };
+    if (!take("[")) {
+        return false;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if ((i > 0 && !take(", ")) || !take("[") || !skip_shortest_round_trip(text, points[i].x) ||
+            !take(", ") || !skip_shortest_round_trip(text, points[i].y) || !take("]")) {
+            return false;
+        }
+    }
+    return take("]") && text.empty();
+}
+
 std::vector<Point> _points_from_json(std::string_view text) {
     return CoordinateTextReader(text).read();
 }

@@ -25,6 +25,10 @@ std::string _points_to_json(const std::vector<Point> &points);
 // _points_to_json appended to `out`, for a caller that reuses one buffer for many texts.
 void _append_points_json(std::string &out, const std::vector<Point> &points);
 
+// True when `text` is exactly what _points_to_json(points) writes, decided without writing it:
+// the opening of a library asks this of every stored row.
+bool _is_points_json(std::string_view text, const std::vector<Point> &points);
+
 // Reads any JSON array of two-number arrays (JSON integers and reals, and the words NaN,
 // Infinity and -Infinity) with JSON white space anywhere between tokens. Throws
 // CoordinateTextError naming the problem and its position.

@@ -241,8 +241,6 @@ struct OpeningBatch {
 };
 
 void normalise_opening_batch(OpeningBatch &batch) {
-    std::string upper_form;
-    std::string lower_form;
     try {
         for (const StoredRow &row : batch.rows) {
             const auto stored = stored_form_at_opening(read_surface(row.upper_text, row.id, kUpperSurface),
@@ -251,13 +249,10 @@ void normalise_opening_batch(OpeningBatch &batch) {
                 batch.unnormalizable_ids.push_back(row.id);
                 continue;
             }
-            // Written into reused buffers: only the texts that change are kept.
-            upper_form.clear();
-            lower_form.clear();
-            _append_points_json(upper_form, stored->first);
-            _append_points_json(lower_form, stored->second);
-            if (upper_form != row.upper_text || lower_form != row.lower_text) {
-                batch.rewrites.push_back({row.id, {upper_form, lower_form}});
+            if (!_is_points_json(row.upper_text, stored->first) ||
+                !_is_points_json(row.lower_text, stored->second)) {
+                batch.rewrites.push_back(
+                    {row.id, {_points_to_json(stored->first), _points_to_json(stored->second)}});
             }
         }
     } catch (...) {

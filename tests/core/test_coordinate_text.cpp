@@ -1,12 +1,16 @@
 #include "coordinate_text.h"
 #include "text/shortest_number.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace velmora;
 
@@ -76,11 +80,120 @@ TEST(ShortestNumberText, WritesTheShortestRoundTripDigitsInTheStoredLayout) {
     }
 }
 
+// What the library's number text must be, derived independently: std::to_chars picks the
+// shortest digits that read back (nearest the value, ties to even); printf lays them out plainly.
+std::string expected_number_text(double value) {
+    char scientific[64];
+    const auto end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    const std::string text(scientific, end.ptr);
+    const std::size_t e_at = text.find('e');
+    const int exponent = std::stoi(text.substr(e_at + 1));
+    const std::string mantissa = text.substr(text[0] == '-' ? 1 : 0, e_at - (text[0] == '-' ? 1 : 0));
+    const int digit_count = static_cast<int>(mantissa.size() - (mantissa.size() > 1 ? 1 : 0));
+    if (exponent < -4 || exponent >= 16) {
+        return text;
+    }
+    char plain[400];
+    std::snprintf(plain, sizeof plain, "%.*f", std::max(1, digit_count - 1 - exponent), value);
+    return plain;
+}
+
+TEST(ShortestNumberText, AgreesWithStdToCharsOnEveryKindOfDouble) {
+    std::mt19937_64 random(20261216);
+    std::vector<double> values;
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(std::bit_cast<double>(random())); // every exponent, subnormals included
+    }
+    std::uniform_real_distribution<double> unit(-1.5, 1.5);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(unit(random)); // stored coordinates
+    }
+    for (int i = 0; i < 100000; ++i) {
+        // Integers, halves and other short binary fractions, where two shortest texts can tie.
+        values.push_back(static_cast<double>(random() >> (random() % 64)) /
+                         static_cast<double>(1ull << (random() % 20)));
+    }
+    for (int p = -330; p <= 310; ++p) {
+        // Powers of ten and of two and their neighbours, where the rounding interval is lopsided.
+        for (const double base : {std::pow(10.0, p), std::ldexp(1.0, p * 3)}) {
+            values.insert(values.end(), {base, std::nextafter(base, 0.0), std::nextafter(base, kInf), -base});
+        }
+    }
+    int mismatches = 0;
+    for (const double value : values) {
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        const std::string expected = expected_number_text(value);
+        const std::string followed = expected + "]";
+        std::string_view text_and_more = followed;
+        const bool recognised = skip_shortest_round_trip(text_and_more, value) && text_and_more == "]";
+        if ((format_shortest_round_trip(value) != expected || !recognised) && ++mismatches <= 10) {
+            ADD_FAILURE() << "wrote " << format_shortest_round_trip(value) << ", expected " << expected
+                          << (recognised ? "" : ", which was not recognised");
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(CoordinateText, WritesTheStoredForm) {
     EXPECT_EQ(_points_to_json({}), "[]");
     EXPECT_EQ(_points_to_json({{1, 0}, {0.5, 0.25}, {0, 0}}), "[[1.0, 0.0], [0.5, 0.25], [0.0, 0.0]]");
     EXPECT_EQ(_points_to_json({{0, -0.15}}), "[[0.0, -0.15]]");
     EXPECT_EQ(_points_to_json({{kNaN, kInf}, {-kInf, 1e-05}}), "[[NaN, Infinity], [-Infinity, 1e-05]]");
+}
+
+TEST(ShortestNumberText, RecognisesOnlyItsOwnTextOfANumber) {
+    struct Case {
+        double value;
+        const char *text;
+    } other_texts_of_the_same_number[] = {
+        {1.0, "1"},        {1.0, "1.00"},
+        {1.0, "01.0"},     {1.0, "+1.0"},
+        {1.0, "1e+00"},    {0.1, "0.10"},
+        {0.1, ".1"},       {0.1, "1e-01"},
+        {1e-05, "1e-5"},   {1e-05, "1.0e-05"},
+        {1e-05, "1E-05"},  {1e-05, "0.00001"},
+        {1e-05, "1e-005"}, {1e16, "1e16"},
+        {1e16, "1e+016"},  {-0.0, "0.0"},
+        {0.0, "-0.0"},     {0.0, "0"},
+        {0.0, "0e+00"},    {120.0, "12e+01"},
+        {120.0, "120.00"}, {0.5, "0.50000000000000001"},
+        {1.5, "-1.5"},     {kInf, "inf"},
+        {kNaN, "nan"},     {-kInf, "Infinity"},
+    };
+    for (const auto &c : other_texts_of_the_same_number) {
+        // In a coordinate text a number ends where "," or "]" follows.
+        const std::string followed = std::string(c.text) + "]";
+        std::string_view text = followed;
+        if (skip_shortest_round_trip(text, c.value)) {
+            EXPECT_NE(text, "]") << c.text << " taken for the text of " << format_shortest_round_trip(c.value);
+        } else {
+            EXPECT_EQ(text, followed) << "nothing is taken from a text that does not match";
+        }
+    }
+}
+
+TEST(CoordinateText, TellsTheStoredFormOfItsPointsFromAnyOtherText) {
+    const std::vector<Point> points{{1, 0}, {0.5, -0.25}, {1e-05, 0.1}};
+    EXPECT_TRUE(_is_points_json("[[1.0, 0.0], [0.5, -0.25], [1e-05, 0.1]]", points));
+    EXPECT_TRUE(_is_points_json("[]", {}));
+    for (const char *other : {
+             "[[1.0, 0.0], [0.5, -0.25], [1e-05, 0.1]] ", // trailing blank
+             "[[1.0,0.0], [0.5, -0.25], [1e-05, 0.1]]",   // other spacing
+             "[[1, 0.0], [0.5, -0.25], [1e-05, 0.1]]",    // integer written without ".0"
+             "[[1.0, 0.0], [0.50, -0.25], [1e-05, 0.1]]", // a digit too many
+             "[[1.0, 0.0], [0.5, -0.25], [1e-5, 0.1]]",   // one exponent digit
+             "[[1.0, -0.0], [0.5, -0.25], [1e-05, 0.1]]", // the other zero
+             "[[1.0, 0.0], [0.5, -0.25]]",                // a point short
+             "[[1.0, 0.0], [0.5, -0.25], [1e-05, 0.1], [0.0, 0.0]]",
+             "[[1.0, 0.0], [0.5, -0.25], [1e-05, 0.1]",
+             "",
+         }) {
+        EXPECT_FALSE(_is_points_json(other, points)) << other;
+    }
+    EXPECT_FALSE(_is_points_json("[]", points));
 }
 
 TEST(CoordinateText, RandomDoublesReadBackBitForBit) {
