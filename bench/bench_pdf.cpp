@@ -1,4 +1,6 @@
 // The PDF writer on a long series: 1,000 members of one 200-point profile, written to a file.
+// A document's pages are deflated on other threads while it is drawn, so the times are wall
+// times and the CPU column is the whole process's.
 #include "pdf_export.h"
 #include "tiled_pdf_export.h"
 
@@ -48,7 +50,11 @@ void BM_SeriesOfOneThousand(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SeriesOfOneThousand)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesOfOneThousand)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OneProfileTemplate(benchmark::State &state) {
     const AirfoilProfile profile = profile_with_points(100);
@@ -59,7 +65,7 @@ void BM_OneProfileTemplate(benchmark::State &state) {
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_OneProfileTemplate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneProfileTemplate)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Ribs larger than a page: one 200-point profile at 400 to 2,000 mm over A4 pages, and a series
 // of 50 at 300 to 1,000 mm, laid out (which pages hold a line) and written.
@@ -82,6 +88,12 @@ void BM_TiledTemplate(benchmark::State &state) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_TiledTemplate)->Args({1, 400})->Args({1, 2000})->Args({50, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTemplate)
+    ->Args({1, 400})
+    ->Args({1, 2000})
+    ->Args({50, 1000})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

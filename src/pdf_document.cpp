@@ -1,11 +1,18 @@
 #include "pdf_document.h"
 
+#include "batch_runner.h"
 #include "text/unicode_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <hpdf.h>
+#include <hpdf_conf.h>
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <hpdf_utils.h>
+#include <new>
+#include <zlib.h>
 
 namespace velmora {
 
@@ -69,6 +76,96 @@ std::string utf16be_with_bom(const std::string &utf8) {
     return bytes;
 }
 
+// A number as the library writes it in a content stream: the same single precision and the
+// same digits (its own formatter), so that a path written here reads byte for byte as the one
+// its path operators would write.
+void append_number(std::string &out, double value) {
+    char digits[16];
+    const char *end = HPDF_FToA(digits, static_cast<HPDF_REAL>(value), digits + sizeof digits - 1);
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void append_point(std::string &out, Point p) {
+    append_number(out, p.x);
+    out.push_back(' ');
+    append_number(out, p.y);
+    out.push_back(' ');
+}
+
+void append_rectangle(std::string &out, double x, double y, double width, double height) {
+    append_point(out, {x, y});
+    append_point(out, {width, height});
+    out.append("re\n");
+}
+
+// A finished page's content, deflated on a worker thread while the next pages are drawn.
+struct PageContent {
+    HPDF_Dict dict = nullptr; // the page's content stream, untouched by the worker
+    std::string bytes;        // the operators, then their deflated form
+    int zlib_status = Z_OK;
+};
+
+// Deflates page contents as the library would: zlib at its default level, fed in the library's
+// reads of HPDF_STREAM_BUF_SIZ bytes and then finished, so that the compressed bytes are the
+// ones the library writes for the same content. Each thread keeps one zlib state and one
+// output buffer and resets them for every page: hundreds of fresh states would cost more in
+// allocation than the deflating of a page.
+class PageDeflater {
+public:
+    PageDeflater() : init_status_(deflateInit(&stream_, Z_DEFAULT_COMPRESSION)) {}
+    ~PageDeflater() {
+        if (init_status_ == Z_OK) {
+            deflateEnd(&stream_);
+        }
+    }
+    PageDeflater(const PageDeflater &) = delete;
+    PageDeflater &operator=(const PageDeflater &) = delete;
+
+    void deflate_page(PageContent &content) {
+        content.zlib_status = init_status_ == Z_OK ? deflateReset(&stream_) : init_status_;
+        if (content.zlib_status != Z_OK) {
+            return;
+        }
+        const std::string &bytes = content.bytes;
+        output_.resize(std::max<std::size_t>(output_.size(), deflateBound(&stream_, bytes.size())));
+        stream_.next_out = reinterpret_cast<Bytef *>(output_.data());
+        stream_.avail_out = static_cast<uInt>(output_.size());
+        int status = Z_OK;
+        for (std::size_t at = 0; at < bytes.size() && status == Z_OK; at += HPDF_STREAM_BUF_SIZ) {
+            stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data() + at));
+            stream_.avail_in =
+                static_cast<uInt>(std::min<std::size_t>(HPDF_STREAM_BUF_SIZ, bytes.size() - at));
+            status = deflate(&stream_, Z_NO_FLUSH);
+        }
+        if (status == Z_OK) {
+            status = deflate(&stream_, Z_FINISH);
+        }
+        content.zlib_status = status == Z_STREAM_END ? Z_OK : status;
+        content.bytes.assign(output_.data(), stream_.total_out);
+    }
+
+private:
+    z_stream stream_{};
+    int init_status_;
+    std::string output_;
+};
+
+// The batch runner's work: it records a failure in the page instead of throwing.
+void deflate_like_library(PageContent &content) {
+    try {
+        thread_local PageDeflater deflater;
+        deflater.deflate_page(content);
+    } catch (const std::bad_alloc &) {
+        content.zlib_status = Z_MEM_ERROR;
+    }
+}
+
+// Written in the content stream's dictionary after its length, where the library puts the
+// filter of a stream that it deflates itself.
+HPDF_STATUS write_flate_filter_entry(HPDF_Dict, HPDF_Stream stream) {
+    return HPDF_Stream_WriteStr(stream, "/Filter [ /FlateDecode ]\n");
+}
+
 } // namespace
 
 struct PdfDocument::Library {
@@ -76,6 +173,10 @@ struct PdfDocument::Library {
     HPDF_Doc doc = nullptr;
     HPDF_Page page = nullptr;
     HPDF_Font font = nullptr;
+    // The operators of the path being built, written to the page in one piece.
+    std::string path;
+    // Deflates finished pages beside the drawing; made with the second page.
+    std::unique_ptr<BatchRunner<PageContent>> compressor;
 
     ~Library() {
         if (doc != nullptr) {
@@ -139,8 +240,57 @@ void PdfDocument::throw_if_failed() {
     }
 }
 
+// zlib is most of the time a document takes: each finished page is deflated on another thread
+// while the next ones are drawn, and the library is given the deflated bytes to write as they
+// are, under the same filter entry.
+void PdfDocument::hand_over_finished_page() {
+    Library &lib = *library_;
+    if (lib.page == nullptr) {
+        return;
+    }
+    const HPDF_Dict dict = static_cast<HPDF_PageAttr>(lib.page->attr)->contents;
+    if (!(dict->filter & HPDF_STREAM_FILTER_FLATE_DECODE) || dict->stream->size == 0) {
+        return; // handed over already, or empty (the library writes an empty stream as it is)
+    }
+    PageContent content{dict, {}};
+    content.bytes.reserve(dict->stream->size);
+    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(dict->stream); ++i) {
+        HPDF_UINT length = 0;
+        const HPDF_BYTE *buffer = HPDF_MemStream_GetBufPtr(dict->stream, i, &length);
+        content.bytes.append(reinterpret_cast<const char *>(buffer), length);
+    }
+    throw_if_failed();
+    HPDF_MemStream_FreeData(dict->stream);
+    if (!lib.compressor) {
+        lib.compressor = std::make_unique<BatchRunner<PageContent>>(
+            deflate_like_library, BatchRunner<PageContent>::workers_for_this_machine());
+    }
+    lib.compressor->submit(std::move(content));
+}
+
+void PdfDocument::write_deflated_pages() {
+    Library &lib = *library_;
+    hand_over_finished_page();
+    if (!lib.compressor) {
+        return;
+    }
+    for (PageContent &content : lib.compressor->finish()) {
+        if (content.zlib_status != Z_OK) {
+            record_library_error(HPDF_ZLIB_ERROR, static_cast<HPDF_STATUS>(content.zlib_status), &lib.error);
+            throw_if_failed();
+        }
+        HPDF_Stream_Write(content.dict->stream, reinterpret_cast<const HPDF_BYTE *>(content.bytes.data()),
+                          static_cast<HPDF_UINT>(content.bytes.size()));
+        throw_if_failed();
+        content.dict->filter = HPDF_STREAM_FILTER_NONE;
+        content.dict->write_fn = write_flate_filter_entry;
+    }
+    lib.compressor.reset();
+}
+
 void PdfDocument::add_page(double width_pt, double height_pt) {
     Library &lib = *library_;
+    hand_over_finished_page();
     lib.page = HPDF_AddPage(lib.doc);
     throw_if_failed();
     HPDF_Page_SetWidth(lib.page, static_cast<HPDF_REAL>(width_pt));
@@ -166,55 +316,75 @@ void PdfDocument::set_line_width(double width_pt) {
     throw_if_failed();
 }
 
-void PdfDocument::stroke_segment(Point from, Point to) {
-    const HPDF_Page page = library_->page;
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(from.x), static_cast<HPDF_REAL>(from.y));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(to.x), static_cast<HPDF_REAL>(to.y));
-    HPDF_Page_Stroke(page);
+// Paths are built as text and written to the page's content in one piece: the library's path
+// operators cost a call, a cleared buffer and a copy for every point. A path begins and ends
+// outside any other object (text, path), where every method of this class leaves the page, so
+// the library's own state stays what its operators would have left.
+void PdfDocument::write_path() {
+    Library &lib = *library_;
+    if (lib.page == nullptr) {
+        lib.path.clear(); // as the library's operators, which draw nothing without a page
+        return;
+    }
+    const HPDF_Stream content = static_cast<HPDF_PageAttr>(lib.page->attr)->stream;
+    const HPDF_STATUS status =
+        HPDF_Stream_Write(content, reinterpret_cast<const HPDF_BYTE *>(lib.path.data()),
+                          static_cast<HPDF_UINT>(lib.path.size()));
+    lib.path.clear();
+    if (status != HPDF_OK) {
+        record_library_error(status, 0, &lib.error);
+    }
     throw_if_failed();
+}
+
+void PdfDocument::stroke_segment(Point from, Point to) {
+    std::string &path = library_->path;
+    append_point(path, from);
+    path.append("m\n");
+    append_point(path, to);
+    path.append("l\nS\n");
+    write_path();
 }
 
 void PdfDocument::stroke_rectangle(double x, double y, double width, double height) {
-    const HPDF_Page page = library_->page;
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
-                        static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
-    HPDF_Page_Stroke(page);
-    throw_if_failed();
+    append_rectangle(library_->path, x, y, width, height);
+    library_->path.append("S\n");
+    write_path();
 }
 
 void PdfDocument::fill_rectangle(double x, double y, double width, double height) {
-    const HPDF_Page page = library_->page;
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
-                        static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
-    HPDF_Page_Fill(page);
-    throw_if_failed();
+    append_rectangle(library_->path, x, y, width, height);
+    library_->path.append("f\n");
+    write_path();
 }
 
 void PdfDocument::stroke_bezier_path(Point start, const std::vector<CubicSegment> &segments) {
-    const HPDF_Page page = library_->page;
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(start.x), static_cast<HPDF_REAL>(start.y));
+    std::string &path = library_->path;
+    append_point(path, start);
+    path.append("m\n");
     for (const CubicSegment &segment : segments) {
-        HPDF_Page_CurveTo(
-            page, static_cast<HPDF_REAL>(segment.control1.x), static_cast<HPDF_REAL>(segment.control1.y),
-            static_cast<HPDF_REAL>(segment.control2.x), static_cast<HPDF_REAL>(segment.control2.y),
-            static_cast<HPDF_REAL>(segment.end.x), static_cast<HPDF_REAL>(segment.end.y));
+        append_point(path, segment.control1);
+        append_point(path, segment.control2);
+        append_point(path, segment.end);
+        path.append("c\n");
     }
-    HPDF_Page_Stroke(page);
-    throw_if_failed();
+    path.append("S\n");
+    write_path();
 }
 
 void PdfDocument::stroke_closed_polyline(const std::vector<Point> &points) {
     if (points.empty()) {
         return;
     }
-    const HPDF_Page page = library_->page;
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(points.front().x),
-                     static_cast<HPDF_REAL>(points.front().y));
+    std::string &path = library_->path;
+    append_point(path, points.front());
+    path.append("m\n");
     for (std::size_t i = 1; i < points.size(); ++i) {
-        HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(points[i].x), static_cast<HPDF_REAL>(points[i].y));
+        append_point(path, points[i]);
+        path.append("l\n");
     }
-    HPDF_Page_ClosePathStroke(page);
-    throw_if_failed();
+    path.append("s\n");
+    write_path();
 }
 
 void PdfDocument::begin_clip(double x, double y, double width, double height) {
@@ -282,6 +452,7 @@ double PdfDocument::text_width(const std::string &text, double size_pt) const {
 }
 
 std::string PdfDocument::to_bytes() {
+    write_deflated_pages();
     const HPDF_Doc doc = library_->doc;
     HPDF_SaveToStream(doc);
     throw_if_failed();

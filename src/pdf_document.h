@@ -76,13 +76,16 @@ public:
     // The width in points that draw_text gives the text at that size.
     double text_width(const std::string &text, double size_pt) const;
 
-    // The complete PDF file.
+    // The complete PDF file. It finishes the document: nothing is drawn after it.
     std::string to_bytes();
 
 private:
     struct Library;
     std::string encode_for_font(const std::string &text) const;
     void set_title(const std::string &title);
+    void write_path();
+    void hand_over_finished_page();
+    void write_deflated_pages();
     void throw_if_failed();
 
     std::unique_ptr<Library> library_;

@@ -4,7 +4,9 @@
 #include "file_io.h"
 #include "pdf_reading.h"
 #include "profile_normalization.h"
+#include "rib_fixtures.h"
 #include "test_support.h"
+#include "tiled_pdf_export.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -897,6 +899,52 @@ TEST_F(PdfExport, CalibrationPageDrawsBackgroundLineMarksAndCentredTexts) {
     for (const TextLine &text : text_lines(pdf, 1)) {
         SCOPED_TRACE(text.text);
         EXPECT_NEAR((text.x_min + text.x_max) / 2, 105 * kPt, 1e-3) << "centred on the page";
+    }
+}
+
+// The files' bytes are part of the writers' behaviour: a number written with other digits, a
+// change of drawing order or of the compression shows here first. Each document is written by
+// a different path through the document class: a series over portrait and landscape pages
+// with a rib, display chords and Polish letters, a tiled template (clipping, dashes) and the
+// calibration page (a fill). VELMORA_REGENERATE_GOLDEN=1 writes the reference files anew.
+TEST(PdfFiles, EachWriterWritesItsReferenceFileByteForByte) {
+    const DatFileContent naca = import_dat_file(test::data_path("airfoils/naca2412.dat"));
+    RibFeatures rib = test::d_box();
+    rib.spars = {{25.0, true, 3.0, 2.0, RibFace::Top}, {40.0, true, 3.0, 2.0, RibFace::Bottom}};
+    const std::vector<double> chords{120.0, 151.3, 230.0};
+    const std::vector<double> typed{118.5, 149.4, 227.1};
+    const std::vector<TemplateVariant> tiled{{"NACA 2412", naca.upper, naca.lower, 420.0}};
+    TiledPdfOptions tiled_options;
+    tiled_options.rib_features = rib;
+
+    const std::vector<std::pair<std::string, std::function<void(const std::filesystem::path &)>>> cases{
+        {"series_rib.pdf",
+         [&](const auto &path) {
+             generate_airfoil_series_pdf(path, "NACA 2412 \xC5\xBC" "ebro", naca.upper, naca.lower, chords,
+                                         typed, rib);
+         }},
+        {"tiled_rib.pdf",
+         [&](const auto &path) { generate_tiled_pdf(path, tiled, "Kafelki", std::nullopt, tiled_options); }},
+        {"calibration.pdf", [](const auto &path) { generate_pdf_calibration_template(path, 98.7); }},
+    };
+    const char *regenerate = std::getenv("VELMORA_REGENERATE_GOLDEN");
+    test::TempDir dir;
+    for (const auto &[name, write] : cases) {
+        SCOPED_TRACE(name);
+        const auto written = dir / name;
+        write(written);
+        const auto reference = test::data_path("pdf/" + name);
+        const std::string actual = test::read_file(written);
+        if (regenerate != nullptr && std::string(regenerate) == "1") {
+            test::write_file(reference, actual);
+            continue;
+        }
+        if (actual != test::read_file(reference)) {
+            auto kept = reference;
+            kept.replace_extension(".actual.pdf");
+            test::write_file(kept, actual);
+            ADD_FAILURE() << "the written file differs from " << reference << "; it is kept as " << kept;
+        }
     }
 }
 
