@@ -109,6 +109,28 @@ const char *non_finite_word(double value) {
 
 // ---- matching -----------------------------------------------------------------------------------
 
+// Eight digit characters read as one number in a few word operations instead of eight steps
+// (most stored numbers have 16 or 17 digits). False when one of the eight is not a digit.
+bool read_eight_digits(const char *text, std::uint64_t &value) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word); // the first character in the lowest byte
+    }
+    // Every byte is 0x30 to 0x39 exactly when its high half is 3 and adding 6 leaves it so.
+    if ((((word & 0xF0F0F0F0F0F0F0F0) | (((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4))) !=
+        0x3333333333333333) {
+        return false;
+    }
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);                                      // pairs of digits
+    word = (((word & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) + // quadruples, then all eight
+            (((word >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+           32;
+    value = word;
+    return true;
+}
+
 // Reads the front of a text piece by piece, in the layout write_shortest_round_trip uses.
 class NumberTextMatcher {
 public:
@@ -130,7 +152,15 @@ public:
         if (rest_.size() < n) {
             return false;
         }
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t eight = 0;
+            if (!read_eight_digits(rest_.data() + i, eight)) {
+                return false;
+            }
+            value = value * 100000000 + eight;
+        }
+        for (; i < n; ++i) {
             const auto digit = static_cast<unsigned>(rest_[i] - '0');
             if (digit > 9) {
                 return false;

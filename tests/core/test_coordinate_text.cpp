@@ -149,26 +149,42 @@ TEST(ShortestNumberText, RecognisesOnlyItsOwnTextOfANumber) {
         double value;
         const char *text;
     } other_texts_of_the_same_number[] = {
-        {1.0, "1"},        {1.0, "1.00"},
-        {1.0, "01.0"},     {1.0, "+1.0"},
-        {1.0, "1e+00"},    {0.1, "0.10"},
-        {0.1, ".1"},       {0.1, "1e-01"},
-        {1e-05, "1e-5"},   {1e-05, "1.0e-05"},
-        {1e-05, "1E-05"},  {1e-05, "0.00001"},
-        {1e-05, "1e-005"}, {1e16, "1e16"},
-        {1e16, "1e+016"},  {-0.0, "0.0"},
-        {0.0, "-0.0"},     {0.0, "0"},
-        {0.0, "0e+00"},    {120.0, "12e+01"},
-        {120.0, "120.00"}, {0.5, "0.50000000000000001"},
-        {1.5, "-1.5"},     {kInf, "inf"},
-        {kNaN, "nan"},     {-kInf, "Infinity"},
+        {1.0, "1"},
+        {1.0, "1.00"},
+        {1.0, "01.0"},
+        {1.0, "+1.0"},
+        {1.0, "1e+00"},
+        {0.1, "0.10"},
+        {0.1, ".1"},
+        {0.1, "1e-01"},
+        {1e-05, "1e-5"},
+        {1e-05, "1.0e-05"},
+        {1e-05, "1E-05"},
+        {1e-05, "0.00001"},
+        {1e-05, "1e-005"},
+        {1e16, "1e16"},
+        {1e16, "1e+016"},
+        {-0.0, "0.0"},
+        {0.0, "-0.0"},
+        {0.0, "0"},
+        {0.0, "0e+00"},
+        {120.0, "12e+01"},
+        {120.0, "120.00"},
+        {0.5, "0.50000000000000001"},
+        {0.30000000000000004, "0.3000:000000000004"},
+        {0.30000000000000004, "0.300000000000/0004"},
+        {1.5, "-1.5"},
+        {kInf, "inf"},
+        {kNaN, "nan"},
+        {-kInf, "Infinity"},
     };
     for (const auto &c : other_texts_of_the_same_number) {
         // In a coordinate text a number ends where "," or "]" follows.
         const std::string followed = std::string(c.text) + "]";
         std::string_view text = followed;
         if (skip_shortest_round_trip(text, c.value)) {
-            EXPECT_NE(text, "]") << c.text << " taken for the text of " << format_shortest_round_trip(c.value);
+            EXPECT_NE(text, "]") << c.text << " taken for the text of "
+                                 << format_shortest_round_trip(c.value);
         } else {
             EXPECT_EQ(text, followed) << "nothing is taken from a text that does not match";
         }
