@@ -195,13 +195,31 @@ TEST_F(StoreTest, ListsByNameByteByByte) {
         db.add_profile(name, kUpper, kLower);
     }
     const auto listed = names_of(db.list_profiles());
-    EXPECT_THAT(listed, ::testing::ElementsAre("A", "A b", "AB", "Ab", "B", "a", "b", "z\x7f", "Żuraw", "\xef\xbc\xa1"));
+    EXPECT_THAT(listed, ::testing::ElementsAre("A", "A b", "AB", "Ab", "B", "a", "b", "z\x7f", "Żuraw",
+                                               "\xef\xbc\xa1"));
     // The order SQLite gives.
     std::string by_sqlite;
     for (const auto &name : listed) {
         by_sqlite += name + "\n";
     }
     EXPECT_EQ(query_with_sqlite3(db_path, "SELECT name FROM profiles ORDER BY name"), by_sqlite);
+}
+
+// Names kept as UTF-16 sort otherwise than their UTF-8 bytes: the list takes SQLite's order.
+TEST_F(StoreTest, AUtf16LibraryListsInSqlitesOrder) {
+    run_sql(db_path,
+            "PRAGMA encoding = 'UTF-16le';"
+            "CREATE TABLE profiles (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+            "upper_coords TEXT NOT NULL, lower_coords TEXT NOT NULL, created_at TEXT DEFAULT "
+            "CURRENT_TIMESTAMP);"
+            "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES "
+            "('\u00ff', '" +
+                kUpperText + "', '" + kLowerText + "'), ('\u0100', '" + kUpperText + "', '" + kLowerText +
+                "')");
+    AirfoilDatabase db(db_path);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_THAT(names_of(db.list_profiles()), ::testing::ElementsAre("\u0100", "\u00ff"));
+    }
 }
 
 TEST_F(StoreTest, NameConflictsFailAndLeaveTheFileUnchanged) {
@@ -390,6 +408,46 @@ TEST_F(StoreTest, AnUnreadableRowStopsTheOpeningAndLeavesTheFileAsItWas) {
     EXPECT_EQ(test::read_file(db_path), before);
     EXPECT_EQ(open_file_descriptors(), descriptors_before) << "the connection stayed open";
     EXPECT_FALSE(std::filesystem::exists(dir / "database.sqlite-journal"));
+}
+
+// More rows than the opening and the list hand to one thread at a time: 1,000 rows, named in an
+// order unrelated to their ids, every seventh one stored raw and in need of rewriting.
+TEST_F(StoreTest, ALargeLibraryOpensAndListsAsOneRowAtATimeWould) {
+    AirfoilDatabase(db_path).close();
+    std::string sql = "BEGIN;";
+    std::string expected_rows;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string name = "P" + std::to_string(i * 7919 % 1000);
+        const bool raw = i % 7 == 0;
+        sql += "INSERT INTO profiles (name, upper_coords, lower_coords) VALUES ('" + name + "', '" +
+               (raw ? "[[12, 0], [11, 0.5], [10, 0]]" : kUpperText) + "', '" +
+               (raw ? "[[10, 0], [11, -0.3], [12, 0]]" : kLowerText) + "');";
+        expected_rows += std::to_string(i) + "|" + kUpperText + "|" + kLowerText + "\n";
+    }
+    run_sql(db_path, sql + "COMMIT;");
+
+    AirfoilDatabase db(db_path);
+    EXPECT_EQ(query_with_sqlite3(db_path, "SELECT id, upper_coords, lower_coords FROM profiles ORDER BY id"),
+              expected_rows);
+    std::string listed;
+    for (const AirfoilProfile &profile : db.list_profiles()) {
+        listed += std::to_string(*profile.id) + "|" + profile.name + "\n";
+        EXPECT_TRUE(points_near(profile.upper, _points_from_json(kUpperText), 0.0)) << profile.name;
+    }
+    EXPECT_EQ(listed, query_with_sqlite3(db_path, "SELECT id, name FROM profiles ORDER BY name"));
+
+    // Two rows become unreadable in later batches: the list names the first by name (id 900 is
+    // "P100"), the opening the first in the table (id 300 is "P700").
+    run_sql(db_path, "UPDATE profiles SET lower_coords = '[[0, 0], [1, x]]' WHERE id IN (300, 900)");
+    for (const auto &[read, id] : std::vector<std::pair<std::function<void()>, std::string>>{
+             {[&] { db.list_profiles(); }, "900"}, {[&] { AirfoilDatabase{db_path}; }, "300"}}) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const CoordinateTextError &error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("profilu o id " + id + " (dolna powierzchnia)"));
+        }
+    }
 }
 
 TEST_F(StoreTest, ReadingARowThatBecameUnreadableNamesItsId) {
