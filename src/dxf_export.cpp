@@ -5,7 +5,9 @@
 #include "text/windows_1250.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace velmora {
 
@@ -28,8 +30,29 @@ bool is_drawable_chord(double chord_mm) {
     return std::isfinite(chord_mm) && chord_mm > 0.0;
 }
 
-std::string coordinate(double value) {
-    return format_fixed(value, 6);
+// The file is written straight into one text, line after line: a drawing of a thousand
+// profiles has millions of lines, too many to keep as strings of their own.
+void append_line(std::string &out, std::string_view line) {
+    out.append(line);
+    out.append(kNativeLineEnding);
+}
+
+void append_pair(std::string &out, std::string_view code, std::string_view value) {
+    append_line(out, code);
+    append_line(out, value);
+}
+
+// A coordinate with six decimals (format_fixed's digits, without a string of its own).
+void append_coordinate(std::string &out, std::string_view code, double value) {
+    append_line(out, code);
+    char digits[64];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    if (std::isfinite(value) && error == std::errc{}) {
+        append_line(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    } else {
+        append_line(out, format_fixed(value, 6));
+    }
 }
 
 // A raw line break inside a value would shift every following code/value pair of the file.
@@ -69,8 +92,8 @@ void validate_variants(const std::vector<TemplateVariant> &variants) {
 
 // The rib of a placed profile: its contour and its spars' centre lines, moved up with the
 // outline. In a series the message names the member.
-void append_rib(std::vector<DxfEntity> &entities, const TemplateVariant &variant, std::size_t idx,
-                bool in_series, double offset_y, const RibFeatures &rib) {
+void append_rib(std::string &document, const TemplateVariant &variant, std::size_t idx, bool in_series,
+                double offset_y, const RibFeatures &rib) {
     RibCut cut;
     try {
         cut = build_rib(rib_outline_at_chord(variant.upper, variant.lower, variant.chord_mm),
@@ -82,19 +105,17 @@ void append_rib(std::vector<DxfEntity> &entities, const TemplateVariant &variant
     for (Point &p : cut.contour) {
         p.y += offset_y;
     }
-    entities.push_back(_dxf_polyline_closed(cut.contour, kRibLayer));
+    _append_dxf_polyline_closed(document, cut.contour, kRibLayer);
     for (const RibSparMark &mark : cut.spar_marks) {
-        entities.push_back(
-            _dxf_line({mark.from.x, mark.from.y + offset_y}, {mark.to.x, mark.to.y + offset_y}, kSparLayer));
+        _append_dxf_line(document, {mark.from.x, mark.from.y + offset_y}, {mark.to.x, mark.to.y + offset_y},
+                         kSparLayer);
     }
 }
 
 // Lays the profiles out bottom to top: each profile's lowest point sits on the stacking cursor,
 // its label 8 mm above its highest point, and the next profile 30 mm higher up.
-std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variants, const RibFeatures &rib,
-                                     DxfTextEncoding encoding) {
-    std::vector<DxfEntity> entities;
-    entities.reserve(2 * variants.size());
+void append_column(std::string &document, const std::vector<TemplateVariant> &variants,
+                   const RibFeatures &rib, DxfTextEncoding encoding) {
     double cursor_y = 0.0;
     for (std::size_t i = 0; i < variants.size(); ++i) {
         const TemplateVariant &variant = variants[i];
@@ -115,15 +136,23 @@ std::vector<DxfEntity> layout_column(const std::vector<TemplateVariant> &variant
         for (Point &p : placed) {
             p.y += offset_y;
         }
-        entities.push_back(_dxf_text(0.0, offset_y + max_y + kLabelAboveProfileMm, kLabelHeightMm,
-                                     profile_label(i + 1, variant), kLabelLayer, encoding));
-        entities.push_back(_dxf_polyline_closed(placed, kOutlineLayer));
+        _append_dxf_text(document, 0.0, offset_y + max_y + kLabelAboveProfileMm, kLabelHeightMm,
+                         profile_label(i + 1, variant), kLabelLayer, encoding);
+        _append_dxf_polyline_closed(document, placed, kOutlineLayer);
         if (has_rib_features(rib)) {
-            append_rib(entities, variant, i + 1, variants.size() > 1, offset_y, rib);
+            append_rib(document, variant, i + 1, variants.size() > 1, offset_y, rib);
         }
         cursor_y += (max_y - min_y) + kGapBetweenProfilesMm;
     }
-    return entities;
+}
+
+// Room for the whole file at once: a vertex takes about 70 bytes.
+std::size_t expected_size(const std::vector<TemplateVariant> &variants) {
+    std::size_t points = 0;
+    for (const TemplateVariant &variant : variants) {
+        points += variant.upper.size() + variant.lower.size() + 10;
+    }
+    return 1024 + 80 * points;
 }
 
 } // namespace
@@ -164,7 +193,10 @@ void generate_airfoil_variants_series_dxf(const std::filesystem::path &path,
         texts.push_back(variant.name);
     }
     const DxfTextEncoding encoding = _choose_dxf_text_encoding(texts);
-    const std::string document = _build_dxf_document(title, layout_column(variants, rib, encoding), encoding);
+    std::string document = _begin_dxf_document(title, encoding);
+    document.reserve(expected_size(variants) + (has_rib_features(rib) ? expected_size(variants) : 0));
+    append_column(document, variants, rib, encoding);
+    _end_dxf_document(document);
     write_file_atomically(path, document);
 }
 
@@ -191,65 +223,57 @@ DxfTextEncoding _choose_dxf_text_encoding(const std::vector<std::string> &texts)
                : DxfTextEncoding::Ascii;
 }
 
-DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer,
-                    DxfTextEncoding encoding) {
+void _append_dxf_text(std::string &document, double x, double y, double height, const std::string &text,
+                      const std::string &layer, DxfTextEncoding encoding) {
     const std::string one_line = line_breaks_to_blanks(text);
     const std::string written = encoding == DxfTextEncoding::Windows1250
                                     ? to_windows_1250_dropping_others(one_line)
                                     : ascii_only(one_line);
-    // clang-format off
-    return {"0",  "TEXT",
-            "8",  layer,
-            "10", coordinate(x),
-            "20", coordinate(y),
-            "30", "0.0",
-            "40", coordinate(height),
-            "1",  written};
-    // clang-format on
+    append_pair(document, "0", "TEXT");
+    append_pair(document, "8", layer);
+    append_coordinate(document, "10", x);
+    append_coordinate(document, "20", y);
+    append_pair(document, "30", "0.0");
+    append_coordinate(document, "40", height);
+    append_pair(document, "1", written);
 }
 
-DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer) {
-    // clang-format off
-    return {"0",  "LINE",
-            "8",  layer,
-            "10", coordinate(from.x),
-            "20", coordinate(from.y),
-            "30", "0.0",
-            "11", coordinate(to.x),
-            "21", coordinate(to.y),
-            "31", "0.0"};
-    // clang-format on
+void _append_dxf_line(std::string &document, const Point &from, const Point &to, const std::string &layer) {
+    append_pair(document, "0", "LINE");
+    append_pair(document, "8", layer);
+    append_coordinate(document, "10", from.x);
+    append_coordinate(document, "20", from.y);
+    append_pair(document, "30", "0.0");
+    append_coordinate(document, "11", to.x);
+    append_coordinate(document, "21", to.y);
+    append_pair(document, "31", "0.0");
 }
 
-DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer) {
-    // clang-format off
-    DxfEntity lines = {"0",  "POLYLINE",
-                       "8",  layer,
-                       "66", "1",   // vertices follow
-                       "70", "1",   // closed: no vertex repeats the first one
-                       "10", "0.0",
-                       "20", "0.0",
-                       "30", "0.0"};
-    lines.reserve(lines.size() + 12 * points.size() + 10);
+void _append_dxf_polyline_closed(std::string &document, const std::vector<Point> &points,
+                                 const std::string &layer) {
+    append_pair(document, "0", "POLYLINE");
+    append_pair(document, "8", layer);
+    append_pair(document, "66", "1"); // vertices follow
+    append_pair(document, "70", "1"); // closed: no vertex repeats the first one
+    append_pair(document, "10", "0.0");
+    append_pair(document, "20", "0.0");
+    append_pair(document, "30", "0.0");
     for (const Point &p : points) {
-        lines.insert(lines.end(), {"0",  "VERTEX",
-                                   "8",  layer,
-                                   "10", coordinate(p.x),
-                                   "20", coordinate(p.y),
-                                   "30", "0.0",
-                                   "70", "0"});
+        append_pair(document, "0", "VERTEX");
+        append_pair(document, "8", layer);
+        append_coordinate(document, "10", p.x);
+        append_coordinate(document, "20", p.y);
+        append_pair(document, "30", "0.0");
+        append_pair(document, "70", "0");
     }
-    lines.insert(lines.end(), {"0",  "SEQEND",
-                               "8",  layer,
-                               "10", "0.0",
-                               "20", "0.0",
-                               "30", "0.0"});
-    // clang-format on
-    return lines;
+    append_pair(document, "0", "SEQEND");
+    append_pair(document, "8", layer);
+    append_pair(document, "10", "0.0");
+    append_pair(document, "20", "0.0");
+    append_pair(document, "30", "0.0");
 }
 
-std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities,
-                                DxfTextEncoding encoding) {
+std::string _begin_dxf_document(const std::string &title, DxfTextEncoding encoding) {
     const bool central_european = encoding == DxfTextEncoding::Windows1250;
     const std::string one_line_title = line_breaks_to_blanks(title);
     // clang-format off
@@ -266,14 +290,12 @@ std::string _build_dxf_document(const std::string &title, const std::vector<DxfE
         "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",
         "0", "SECTION", "2", "ENTITIES"};
     // clang-format on
-    const std::vector<std::string> trailer = {"0", "ENDSEC", "0", "EOF"};
+    return join_lines_native(head);
+}
 
-    std::string document = join_lines_native(head);
-    for (const DxfEntity &entity : entities) {
-        document += join_lines_native(entity);
-    }
-    document += join_lines_native(trailer);
-    return document;
+void _end_dxf_document(std::string &document) {
+    append_pair(document, "0", "ENDSEC");
+    append_pair(document, "0", "EOF");
 }
 
 } // namespace velmora

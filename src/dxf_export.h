@@ -19,9 +19,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One DXF entity: group-code lines and value lines, alternating.
-using DxfEntity = std::vector<std::string>;
-
 // One profile at one chord; the drawing's title is "{name} - template".
 //
 // With rib features, each profile also gets its rib: the cut contour as a closed polyline on
@@ -60,21 +57,28 @@ enum class DxfTextEncoding {
 // the code page can write, Ascii otherwise.
 DxfTextEncoding _choose_dxf_text_encoding(const std::vector<std::string> &texts);
 
+// The file is written as text from its first line to its last: _begin_dxf_document, the
+// entities appended one after the other, _end_dxf_document. Every line ends with the native
+// line ending; an entity's lines are its group codes and values, alternating.
+
+// The file up to its entities: header, empty TABLES and BLOCKS, the start of ENTITIES. Line
+// breaks in the title become blanks. The header names the code page of the encoding, and the
+// title is written in it.
+std::string _begin_dxf_document(const std::string &title, DxfTextEncoding encoding = DxfTextEncoding::Ascii);
+
 // A TEXT entity, left-aligned on its baseline at (x, y). Line breaks in the text become blanks;
 // characters outside ASCII are written or dropped as the encoding says.
-DxfEntity _dxf_text(double x, double y, double height, const std::string &text, const std::string &layer,
-                    DxfTextEncoding encoding = DxfTextEncoding::Ascii);
+void _append_dxf_text(std::string &document, double x, double y, double height, const std::string &text,
+                      const std::string &layer, DxfTextEncoding encoding = DxfTextEncoding::Ascii);
 
 // A LINE from one point to the other.
-DxfEntity _dxf_line(const Point &from, const Point &to, const std::string &layer);
+void _append_dxf_line(std::string &document, const Point &from, const Point &to, const std::string &layer);
 
 // A closed POLYLINE with one VERTEX per point, in order, and its SEQEND.
-DxfEntity _dxf_polyline_closed(const std::vector<Point> &points, const std::string &layer);
+void _append_dxf_polyline_closed(std::string &document, const std::vector<Point> &points,
+                                 const std::string &layer);
 
-// The whole file: header, empty TABLES and BLOCKS, the entities, the trailer; every line ends
-// with the native line ending. Line breaks in the title become blanks. The header names the
-// code page of the encoding, and the title is written in it.
-std::string _build_dxf_document(const std::string &title, const std::vector<DxfEntity> &entities,
-                                DxfTextEncoding encoding = DxfTextEncoding::Ascii);
+// The end of the entities and of the file.
+void _end_dxf_document(std::string &document);
 
 } // namespace velmora

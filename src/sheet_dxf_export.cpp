@@ -15,18 +15,19 @@ constexpr const char *kLabelLayer = "LABELS";
 // per character, close to 1.8 times Helvetica's widths.
 const LabelStyle kDxfLabelStyle{4.0, 1.5, 0.5, 1.8, 1.0, 0.3};
 
-DxfEntity sheet_outline(const SheetLayout &layout) {
-    return _dxf_polyline_closed(
+void append_sheet_outline(std::string &document, const SheetLayout &layout) {
+    _append_dxf_polyline_closed(
+        document,
         {{0.0, 0.0}, {layout.length_mm, 0.0}, {layout.length_mm, layout.width_mm}, {0.0, layout.width_mm}},
         kSheetLayer);
 }
 
 // The DXF writer's text starts at its insertion point; the label is centred on its own.
-DxfEntity label_entity(const LabelPlacement &label, DxfTextEncoding encoding) {
+void append_label(std::string &document, const LabelPlacement &label, DxfTextEncoding encoding) {
     const double half_width =
         helvetica_width_em(label.text) * kDxfLabelStyle.width_factor * label.em_mm / 2.0;
-    return _dxf_text(label.baseline_centre.x - half_width, label.baseline_centre.y, label.em_mm, label.text,
-                     kLabelLayer, encoding);
+    _append_dxf_text(document, label.baseline_centre.x - half_width, label.baseline_centre.y, label.em_mm,
+                     label.text, kLabelLayer, encoding);
 }
 
 } // namespace
@@ -41,14 +42,15 @@ std::string compose_sheet_dxf(const SheetLayout &layout, std::size_t sheet, cons
         texts.push_back(labels.back().text);
     }
     const DxfTextEncoding encoding = _choose_dxf_text_encoding(texts);
-    std::vector<DxfEntity> entities{sheet_outline(layout)};
+    std::string document = _begin_dxf_document(title, encoding);
+    append_sheet_outline(document, layout);
     for (std::size_t i = 0; i < ribs.size(); ++i) {
-        const SheetRib &rib = ribs[i];
-        entities.push_back(label_entity(labels[i], encoding));
-        entities.push_back(
-            _dxf_polyline_closed(rib.outline, ribs_cut_with_features ? kRibLayer : kOutlineLayer));
+        append_label(document, labels[i], encoding);
+        _append_dxf_polyline_closed(document, ribs[i].outline,
+                                    ribs_cut_with_features ? kRibLayer : kOutlineLayer);
     }
-    return _build_dxf_document(title, entities, encoding);
+    _end_dxf_document(document);
+    return document;
 }
 
 std::vector<std::filesystem::path> generate_nested_dxf(const std::filesystem::path &dxf_path,
