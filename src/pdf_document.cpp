@@ -141,7 +141,7 @@ public:
             status = deflate(&stream_, Z_FINISH);
         }
         content.zlib_status = status == Z_STREAM_END ? Z_OK : status;
-        content.bytes.assign(output_.data(), stream_.total_out);
+        content.bytes = std::string(output_.data(), stream_.total_out); // frees the operators' room
     }
 
 private:
@@ -158,6 +158,18 @@ void deflate_like_library(PageContent &content) {
     } catch (const std::bad_alloc &) {
         content.zlib_status = Z_MEM_ERROR;
     }
+}
+
+// The bytes held by one of the library's memory streams, copied out buffer by buffer.
+std::string memory_stream_bytes(HPDF_Stream stream) {
+    std::string bytes;
+    bytes.reserve(stream->size);
+    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(stream); ++i) {
+        HPDF_UINT length = 0;
+        const HPDF_BYTE *buffer = HPDF_MemStream_GetBufPtr(stream, i, &length);
+        bytes.append(reinterpret_cast<const char *>(buffer), length);
+    }
+    return bytes;
 }
 
 // Written in the content stream's dictionary after its length, where the library puts the
@@ -252,13 +264,7 @@ void PdfDocument::hand_over_finished_page() {
     if (!(dict->filter & HPDF_STREAM_FILTER_FLATE_DECODE) || dict->stream->size == 0) {
         return; // handed over already, or empty (the library writes an empty stream as it is)
     }
-    PageContent content{dict, {}};
-    content.bytes.reserve(dict->stream->size);
-    for (HPDF_UINT i = 0; i < HPDF_MemStream_GetBufCount(dict->stream); ++i) {
-        HPDF_UINT length = 0;
-        const HPDF_BYTE *buffer = HPDF_MemStream_GetBufPtr(dict->stream, i, &length);
-        content.bytes.append(reinterpret_cast<const char *>(buffer), length);
-    }
+    PageContent content{dict, memory_stream_bytes(dict->stream)};
     throw_if_failed();
     HPDF_MemStream_FreeData(dict->stream);
     if (!lib.compressor) {
@@ -456,12 +462,8 @@ std::string PdfDocument::to_bytes() {
     const HPDF_Doc doc = library_->doc;
     HPDF_SaveToStream(doc);
     throw_if_failed();
-    HPDF_UINT32 size = HPDF_GetStreamSize(doc);
-    std::string bytes(size, '\0');
-    HPDF_ResetStream(doc);
-    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE *>(bytes.data()), &size);
+    std::string bytes = memory_stream_bytes(doc->stream);
     throw_if_failed();
-    bytes.resize(size);
     return bytes;
 }
 
