@@ -18,7 +18,8 @@ std::string _points_to_json(const std::vector<Point> &points) {
 }
 
 void _append_points_json(std::string &out, const std::vector<Point> &points) {
-    out.reserve(out.size() + 2 + points.size() * 44);
+    // A point of a normalised profile takes 44 characters on average and rarely more than 48.
+    out.reserve(out.size() + 2 + points.size() * 48);
     out.push_back('[');
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) {

@@ -241,6 +241,10 @@ struct OpeningBatch {
 };
 
 void normalise_opening_batch(OpeningBatch &batch) {
+    // New texts are written into reused buffers and kept at their exact size: the first opening
+    // of a large library holds every row's new texts at once.
+    std::string upper_form;
+    std::string lower_form;
     try {
         for (const StoredRow &row : batch.rows) {
             const auto stored = stored_form_at_opening(read_surface(row.upper_text, row.id, kUpperSurface),
@@ -251,8 +255,11 @@ void normalise_opening_batch(OpeningBatch &batch) {
             }
             if (!_is_points_json(row.upper_text, stored->first) ||
                 !_is_points_json(row.lower_text, stored->second)) {
-                batch.rewrites.push_back(
-                    {row.id, {_points_to_json(stored->first), _points_to_json(stored->second)}});
+                upper_form.clear();
+                lower_form.clear();
+                _append_points_json(upper_form, stored->first);
+                _append_points_json(lower_form, stored->second);
+                batch.rewrites.push_back({row.id, {upper_form, lower_form}});
             }
         }
     } catch (...) {
