@@ -187,7 +187,7 @@ struct PdfDocument::Library {
     HPDF_Font font = nullptr;
     // The operators of the path being built, written to the page in one piece.
     std::string path;
-    // Deflates finished pages beside the drawing; made with the second page.
+    // Deflates finished pages beside the drawing; made when the first page is finished.
     std::unique_ptr<BatchRunner<PageContent>> compressor;
 
     ~Library() {
