@@ -13,6 +13,20 @@ QHBoxLayout *right_aligned_buttons(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+QLabel *form_label(const char *text) {
+    auto *label = new QLabel(QString::fromUtf8(text));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+std::string with_rib_features_line(std::string note, const RibFeatures &rib_features) {
+    const std::string ribs = rib_features_summary(rib_features);
+    if (!ribs.empty()) {
+        note += "\nZebro: " + ribs + ".";
+    }
+    return note;
+}
+
 QLabel *note_line(const std::string &text) {
     auto *label = new QLabel(QString::fromStdString(text));
     label->setWordWrap(true);

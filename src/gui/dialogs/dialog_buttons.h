@@ -1,11 +1,14 @@
 #pragma once
-// The row of buttons under a form, as every series and sheet dialog shows it.
+// The pieces every series and sheet dialog builds its form from: labels, the note under the
+// form and the row of buttons.
 
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include "rib_settings.h"
 
 #include <functional>
 #include <initializer_list>
@@ -16,8 +19,14 @@ namespace velmora {
 // The buttons at the right of one row, 10 px below the form and 8 px apart.
 QHBoxLayout *right_aligned_buttons(std::initializer_list<QPushButton *> buttons);
 
+// A field's label at the left of its row.
+QLabel *form_label(const char *text);
+
 // A wrapped grey line that explains the form (calibration, rib features).
 QLabel *note_line(const std::string &text);
+
+// The note followed by a line naming the rib's features, when any are on.
+std::string with_rib_features_line(std::string note, const RibFeatures &rib_features);
 
 // "Generuj" and "Anuluj" on the grid's row `row`, spanning both columns, with the rows below
 // taking the spare height. "Generuj" calls `on_generate`; "Anuluj" rejects the dialog.

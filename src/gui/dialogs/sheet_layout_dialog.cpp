@@ -51,20 +51,11 @@ std::optional<double> read_number(const QLineEdit *field) {
 }
 
 std::string note_text(bool paper, const RibFeatures &rib_features, double scale_factor) {
-    std::string note = paper ? "Wspolczynnik kalibracji wydruku " + format_fixed(scale_factor, 6) +
-                                   " jest zastosowany jak w innych szablonach PDF."
-                             : "Bez kalibracji wydruku: pliki dla maszyn maja zawsze wymiar 1:1.";
-    const std::string ribs = rib_features_summary(rib_features);
-    if (!ribs.empty()) {
-        note += "\nZebro: " + ribs + ".";
-    }
-    return note;
-}
-
-QLabel *form_label(const char *text) {
-    auto *label = new QLabel(QString::fromUtf8(text));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
+    const std::string calibration = paper
+                                        ? "Wspolczynnik kalibracji wydruku " + format_fixed(scale_factor, 6) +
+                                              " jest zastosowany jak w innych szablonach PDF."
+                                        : "Bez kalibracji wydruku: pliki dla maszyn maja zawsze wymiar 1:1.";
+    return with_rib_features_line(calibration, rib_features);
 }
 
 } // namespace

@@ -20,20 +20,11 @@ namespace {
 constexpr const char *kUnreadableOverlap = "Podaj zakladke jako liczbe milimetrow, od 0 do 50.";
 
 std::string note_text(const RibFeatures &rib_features, double scale_factor) {
-    std::string note = "Wspolczynnik kalibracji wydruku " + format_fixed(scale_factor, 6) +
-                       " jest zastosowany jak w innych szablonach PDF. Margines 10 mm; sasiednie strony "
-                       "zachodza na siebie o zakladke, oznaczona krzyzykami i linia przerywana.";
-    const std::string ribs = rib_features_summary(rib_features);
-    if (!ribs.empty()) {
-        note += "\nZebro: " + ribs + ".";
-    }
-    return note;
-}
-
-QLabel *form_label(const char *text) {
-    auto *label = new QLabel(QString::fromUtf8(text));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
+    const std::string note =
+        "Wspolczynnik kalibracji wydruku " + format_fixed(scale_factor, 6) +
+        " jest zastosowany jak w innych szablonach PDF. Margines 10 mm; sasiednie strony "
+        "zachodza na siebie o zakladke, oznaczona krzyzykami i linia przerywana.";
+    return with_rib_features_line(note, rib_features);
 }
 
 std::string pages_word(std::size_t pages) {

@@ -37,12 +37,6 @@ std::optional<double> read_chord(const QLineEdit *field) {
     return value;
 }
 
-QLabel *form_label(const char *text) {
-    auto *label = new QLabel(QString::fromUtf8(text));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
 
 TwoProfilesSeriesDialog::TwoProfilesSeriesDialog(QWidget *parent, UserInteraction &ui,
