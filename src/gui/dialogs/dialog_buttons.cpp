@@ -13,6 +13,17 @@ QHBoxLayout *right_aligned_buttons(std::initializer_list<QPushButton *> buttons)
     return row;
 }
 
+void place_form_beside_preview(QDialog *dialog, QWidget *form, QWidget *preview) {
+    auto *layout = new QGridLayout(dialog);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setHorizontalSpacing(10);
+    layout->addWidget(form, 0, 0);
+    layout->addWidget(preview, 0, 1);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
+    layout->setRowStretch(0, 1);
+}
+
 QLabel *form_label(const char *text) {
     auto *label = new QLabel(QString::fromUtf8(text));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -19,6 +19,10 @@ namespace velmora {
 // The buttons at the right of one row, 10 px below the form and 8 px apart.
 QHBoxLayout *right_aligned_buttons(std::initializer_list<QPushButton *> buttons);
 
+// The form at the left of the dialog and the preview at its right, sharing its width 2:3 and
+// taking its whole height.
+void place_form_beside_preview(QDialog *dialog, QWidget *form, QWidget *preview);
+
 // A field's label at the left of its row.
 QLabel *form_label(const char *text);
 

@@ -74,17 +74,10 @@ void SheetLayoutDialog::_build_ui(const RibFeatures &rib_features, double scale_
     setWindowTitle(QString::fromUtf8(window_title(target_)));
     setModal(true);
     resize(900, 420);
-    auto *layout_grid = new QGridLayout(this);
-    layout_grid->setContentsMargins(12, 12, 12, 12);
-    layout_grid->setHorizontalSpacing(10);
-    layout_grid->addWidget(_build_form(rib_features, scale_factor), 0, 0);
     preview_canvas = new DisplayListCanvas;
     preview_canvas->setMinimumSize(10, 10);
     preview_canvas->on_resize = [this](int, int) { _draw_preview(); };
-    layout_grid->addWidget(preview_canvas, 0, 1);
-    layout_grid->setColumnStretch(0, 2);
-    layout_grid->setColumnStretch(1, 3);
-    layout_grid->setRowStretch(0, 1);
+    place_form_beside_preview(this, _build_form(rib_features, scale_factor), preview_canvas);
 }
 
 QWidget *SheetLayoutDialog::_build_form(const RibFeatures &rib_features, double scale_factor) {

@@ -41,17 +41,10 @@ TiledPdfDialog::TiledPdfDialog(QWidget *parent, UserInteraction &ui, std::vector
     setWindowTitle(QStringLiteral("Szablon PDF na wielu stronach"));
     setModal(true);
     resize(900, 420);
-    auto *layout_grid = new QGridLayout(this);
-    layout_grid->setContentsMargins(12, 12, 12, 12);
-    layout_grid->setHorizontalSpacing(10);
-    layout_grid->addWidget(_build_form(scale_factor), 0, 0);
     preview_canvas = new DisplayListCanvas;
     preview_canvas->setMinimumSize(10, 10);
     preview_canvas->on_resize = [this](int, int) { _draw_preview(); };
-    layout_grid->addWidget(preview_canvas, 0, 1);
-    layout_grid->setColumnStretch(0, 2);
-    layout_grid->setColumnStretch(1, 3);
-    layout_grid->setRowStretch(0, 1);
+    place_form_beside_preview(this, _build_form(scale_factor), preview_canvas);
     _on_settings_changed();
 }
 

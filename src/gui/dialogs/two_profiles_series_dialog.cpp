@@ -57,15 +57,7 @@ void TwoProfilesSeriesDialog::_build_ui() {
     setWindowTitle(QStringLiteral("Generuj serie z dwoch profili"));
     setModal(true);
     resize(900, 360);
-
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setHorizontalSpacing(10);
-    layout->addWidget(_build_form(), 0, 0);
-    layout->addWidget(_build_preview_panel(), 0, 1);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    layout->setRowStretch(0, 1);
+    place_form_beside_preview(this, _build_form(), _build_preview_panel());
 }
 
 QWidget *TwoProfilesSeriesDialog::_build_form() {
